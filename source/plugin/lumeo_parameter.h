@@ -1,0 +1,35 @@
+// The four parameters' mappings between normalized and plain values, display texts and typed input.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "parameter_ids.h"
+#include "public.sdk/source/vst/vstparameters.h"
+
+namespace lumeokit {
+
+// Plain value for display (percent, seconds, hertz); n is clamped to [0, 1] first.
+double toPlainValue(int32_t index, double n);
+// Normalized value of a plain value; a non-finite plain value gives the parameter's default.
+double toNormalizedValue(int32_t index, double p);
+// The display text without its unit ("3.00", "141", "On").
+std::wstring displayText(int32_t index, double n);
+// Typed text as the host or the user enters it; nullopt when it does not parse.
+std::optional<double> parseText(int32_t index, const wchar_t* text);
+
+class LumeoParameter : public Steinberg::Vst::Parameter {
+public:
+    LumeoParameter(const Steinberg::Vst::TChar* title, ParamId id, const Steinberg::Vst::TChar* units,
+                   double defaultNormalized, Steinberg::int32 stepCount, Steinberg::int32 flags);
+    ~LumeoParameter() override;
+
+    void toString(Steinberg::Vst::ParamValue n, Steinberg::Vst::String128 string) const override;
+    bool fromString(const Steinberg::Vst::TChar* string, Steinberg::Vst::ParamValue& n) const override;
+    Steinberg::Vst::ParamValue toPlain(Steinberg::Vst::ParamValue n) const override;
+    Steinberg::Vst::ParamValue toNormalized(Steinberg::Vst::ParamValue p) const override;
+
+    Steinberg::int32 index;
+};
+
+}  // namespace lumeokit

@@ -1,0 +1,46 @@
+#include "plugin.h"
+
+#include <cmath>
+
+#include "lumeo_parameter.h"
+#include "pluginterfaces/vst/vstspeaker.h"
+
+namespace lumeokit {
+
+Plugin::Plugin() = default;
+Plugin::~Plugin() = default;
+
+tresult PLUGIN_API Plugin::initialize(FUnknown* context) {
+    const tresult result = SingleComponentEffect::initialize(context);
+    if (result != kResultOk) return result;
+
+    addAudioInput(STR16("Input"), Vst::SpeakerArr::kStereo);
+    addAudioOutput(STR16("Output"), Vst::SpeakerArr::kStereo);
+
+    using Info = Vst::ParameterInfo;
+    parameters.addParameter(new LumeoParameter(STR16("Bypass"), kBypassId, nullptr,
+                                               kDefaultNormalized[kBypassId], 1,
+                                               Info::kCanAutomate | Info::kIsBypass));
+    parameters.addParameter(new LumeoParameter(STR16("Mix"), kMixId, STR16("%"),
+                                               kDefaultNormalized[kMixId], 0, Info::kCanAutomate));
+    parameters.addParameter(new LumeoParameter(STR16("Decay"), kDecayId, STR16("s"),
+                                               kDefaultNormalized[kDecayId], 0, Info::kCanAutomate));
+    parameters.addParameter(new LumeoParameter(STR16("Low Cut"), kLowCutId, STR16("Hz"),
+                                               kDefaultNormalized[kLowCutId], 0, Info::kCanAutomate));
+    return kResultOk;
+}
+
+Vst::ParamValue PLUGIN_API Plugin::getParamNormalized(Vst::ParamID id) {
+    return id < kParamCount ? store_.shown(id) : 0.0;
+}
+
+tresult PLUGIN_API Plugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue value) {
+    if (id >= kParamCount || !std::isfinite(value)) return kInvalidArgument;
+    const double v = clampNormalized(id, value);
+    store_.publish(id, v);
+    return SingleComponentEffect::setParamNormalized(id, v);
+}
+
+IPlugView* PLUGIN_API Plugin::createView(FIDString) { return nullptr; }
+
+}  // namespace lumeokit

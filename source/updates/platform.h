@@ -1,0 +1,110 @@
+// The services an update check needs from the system, kept small so that the check's logic runs
+// with any implementation: the real ones live in win32/, tests bring fakes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "updates/release_identity.h"
+
+namespace orvex::updates {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Monotonic time in nanoseconds.
+  virtual int64_t nowNs() const = 0;
+};
+
+class OsInfo {
+ public:
+  virtual ~OsInfo() = default;
+  // Major, minor and build number of the running operating system; nothing when the query fails.
+  virtual std::optional<VersionTriple> osVersion() const = 0;
+};
+
+// What is left of a check's time; every blocking call is bounded by it.
+class Budget {
+ public:
+  virtual ~Budget() = default;
+  // 0 once cancelled or out of time, else the milliseconds left, rounded up.
+  virtual int32_t remainingMs() const = 0;
+};
+
+enum class HeaderField { ContentType, ContentEncoding, ContentLength };
+
+struct HeaderLookup {
+  enum class Outcome { Found, Absent, Failed };
+  Outcome outcome = Outcome::Failed;
+  std::wstring value;
+};
+
+// One request that has been sent and whose response headers have arrived.
+class Exchange {
+ public:
+  virtual ~Exchange() = default;
+  virtual bool setTimeouts(int32_t ms) = 0;
+  virtual std::optional<uint32_t> statusCode() = 0;
+  // Absent only when the response has no such header; Failed also when the value does not fit
+  // the fixed buffer kept for that header.
+  virtual HeaderLookup header(HeaderField field) = 0;
+  // Reads at most `wanted` bytes; got 0 means the body is complete.
+  virtual bool read(uint8_t* into, size_t wanted, size_t& got) = 0;
+};
+
+class Transport {
+ public:
+  virtual ~Transport() = default;
+  // Sends GET for `path` to the update host and waits for the response headers, every step bounded
+  // by `budget`; nothing when any step fails.
+  virtual std::unique_ptr<Exchange> send(std::string_view path, const Budget& budget) = 0;
+};
+
+using ModuleRef = void*;
+
+// The pool's handle on the running callback.
+class CallbackScope {
+ public:
+  virtual ~CallbackScope() = default;
+  // The pool drops `module` only after the callback has returned.
+  virtual void releaseModuleOnReturn(ModuleRef module) = 0;
+  virtual void mayRunLong() = 0;
+};
+
+using WorkerFunction = void (*)(CallbackScope& scope, void* context);
+
+class Scheduler {
+ public:
+  virtual ~Scheduler() = default;
+  // A reference that keeps this module loaded; null when it cannot be taken.
+  virtual ModuleRef acquireModule() = 0;
+  virtual void releaseModule(ModuleRef module) = 0;
+  // Runs `work(scope, context)` once on a pool thread; false when it cannot be queued.
+  virtual bool submit(WorkerFunction work, void* context) = 0;
+};
+
+class Platform {
+ public:
+  Platform(const Clock& clock, const OsInfo& os, Transport& transport, Scheduler& scheduler)
+      : clock_(&clock), os_(&os), transport_(&transport), scheduler_(&scheduler) {}
+
+  const Clock& clock() const { return *clock_; }
+  const OsInfo& os() const { return *os_; }
+  Transport& transport() const { return *transport_; }
+  Scheduler& scheduler() const { return *scheduler_; }
+
+ private:
+  const Clock* clock_;
+  const OsInfo* os_;
+  Transport* transport_;
+  Scheduler* scheduler_;
+};
+
+// The services the shipped module uses; null where the system offers none.
+const Platform* systemPlatform();
+
+}  // namespace orvex::updates

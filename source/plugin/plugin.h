@@ -1,6 +1,9 @@
 // The effect: processor and edit controller in one object, and the model its views work through.
 #pragma once
 
+#include <atomic>
+
+#include "dsp/reverb_engine.h"
 #include "editor_model.h"
 #include "parameter_store.h"
 #include "vst3/single_component_effect.h"
@@ -18,6 +21,18 @@ public:
     tresult PLUGIN_API initialize(FUnknown* context) override;
     Vst::ParamValue PLUGIN_API getParamNormalized(Vst::ParamID id) override;
     tresult PLUGIN_API setParamNormalized(Vst::ParamID id, Vst::ParamValue value) override;
+
+    // Processing
+    tresult PLUGIN_API setBusArrangements(Vst::SpeakerArrangement* inputs, int32 numIns,
+                                          Vst::SpeakerArrangement* outputs, int32 numOuts) override;
+    tresult PLUGIN_API canProcessSampleSize(int32 symbolicSampleSize) override;
+    uint32 PLUGIN_API getLatencySamples() override;
+    tresult PLUGIN_API setupProcessing(Vst::ProcessSetup& setup) override;
+    tresult PLUGIN_API setProcessing(TBool state) override;
+    tresult PLUGIN_API setActive(TBool state) override;
+    tresult PLUGIN_API process(Vst::ProcessData& data) override;
+    uint32 PLUGIN_API getTailSamples() override;
+    uint32 PLUGIN_API getProcessContextRequirements() override;
 
     // Views
     IPlugView* PLUGIN_API createView(FIDString name) override;
@@ -38,6 +53,17 @@ public:
 private:
     ParameterStore store_;
     ProcessorParams processorParams_;
+
+    // Processing side (see plugin_processing.cpp).
+    template <typename Sample>
+    tresult processBlock(Vst::ProcessData& data);
+    void updateEngineTargets();
+
+    std::atomic<double> sampleRate_{48000.0};  // also read by getTailSamples from any thread
+    int32 inputChannels_ = 2;
+    int32 outputChannels_ = 2;
+    bool prepared_ = false;
+    ReverbEngine engine_;
 };
 
 }  // namespace lumeokit

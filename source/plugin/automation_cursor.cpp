@@ -1,0 +1,47 @@
+#include "automation_cursor.h"
+
+#include <climits>
+#include <cmath>
+
+namespace lumeokit {
+
+using namespace Steinberg;
+
+AutomationCursor::AutomationCursor(Vst::IParameterChanges* changes) {
+    if (!changes) return;
+    // The count is asked again on every step, as a host may report it lazily.
+    for (int32 i = 0; i < changes->getParameterCount(); ++i) {
+        Vst::IParamValueQueue* queue = changes->getParameterData(i);
+        if (!queue) continue;
+        const Vst::ParamID id = queue->getParameterId();
+        if (id < kParamCount) queues_[id] = queue;
+    }
+}
+
+bool AutomationCursor::applyUpTo(int32_t limit, ParameterStore& store, ProcessorParams& params) {
+    bool applied = false;
+    for (ParamId id = 0; id < kParamCount; ++id) {
+        Vst::IParamValueQueue* queue = queues_[id];
+        if (!queue || nextDue_[id] > limit) continue;
+        nextDue_[id] = INT32_MAX;
+        while (next_[id] < queue->getPointCount()) {
+            int32 offset = 0;
+            Vst::ParamValue value = 0.0;
+            if (queue->getPoint(next_[id], offset, value) != kResultOk) {
+                ++next_[id];
+                continue;
+            }
+            if (offset > limit) {
+                nextDue_[id] = offset;
+                break;
+            }
+            ++next_[id];
+            if (!std::isfinite(value)) continue;
+            store.mirrorAutomation(id, clampNormalized(id, value), params);
+            applied = true;
+        }
+    }
+    return applied;
+}
+
+}  // namespace lumeokit

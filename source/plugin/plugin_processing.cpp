@@ -1,0 +1,176 @@
+// The processor half of the plug-in: buses, setup, activation and the block loop that feeds the
+// reverb engine one stereo sample at a time with sample-accurate automation.
+#include <cmath>
+
+#include "automation_cursor.h"
+#include "plugin.h"
+#include "pluginterfaces/vst/vstspeaker.h"
+
+namespace lumeokit {
+
+namespace {
+
+constexpr double kMinSampleRate = 22050.0;
+constexpr double kMaxSampleRate = 192000.0;
+constexpr double kLn128 = 4.852030263919617;
+constexpr double kDefaultDecayPosition = 1.7917594692280552 / kLn128;  // ln 6 / ln 128: 3 s
+
+bool isAcceptedArrangement(Vst::SpeakerArrangement arr) {
+    return arr == Vst::SpeakerArr::kMono || arr == Vst::SpeakerArr::kStereo;
+}
+
+double clampUnit(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
+
+double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+template <typename Sample>
+Sample** channelPointers(Vst::AudioBusBuffers& bus);
+template <>
+float** channelPointers<float>(Vst::AudioBusBuffers& bus) { return bus.channelBuffers32; }
+template <>
+double** channelPointers<double>(Vst::AudioBusBuffers& bus) { return bus.channelBuffers64; }
+
+}  // namespace
+
+tresult PLUGIN_API Plugin::setBusArrangements(Vst::SpeakerArrangement* inputs, int32 numIns,
+                                              Vst::SpeakerArrangement* outputs, int32 numOuts) {
+    if (numIns != 1 || numOuts != 1 || !inputs || !outputs) return kResultFalse;
+    if (!isAcceptedArrangement(inputs[0]) || !isAcceptedArrangement(outputs[0])) return kResultFalse;
+    const tresult result = SingleComponentEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
+    if (result != kResultOk) return result;
+    inputChannels_ = Vst::SpeakerArr::getChannelCount(inputs[0]);
+    outputChannels_ = Vst::SpeakerArr::getChannelCount(outputs[0]);
+    return kResultOk;
+}
+
+tresult PLUGIN_API Plugin::canProcessSampleSize(int32 size) {
+    return size == Vst::kSample32 || size == Vst::kSample64 ? kResultOk : kResultFalse;
+}
+
+uint32 PLUGIN_API Plugin::getLatencySamples() { return static_cast<uint32>(engine_.latencySamples()); }
+
+tresult PLUGIN_API Plugin::setupProcessing(Vst::ProcessSetup& setup) {
+    const double rate = setup.sampleRate;
+    if (!std::isfinite(rate) || rate < kMinSampleRate || rate > kMaxSampleRate ||
+        setup.maxSamplesPerBlock < 1 || static_cast<uint32>(setup.symbolicSampleSize) > Vst::kSample64)
+        return kInvalidArgument;
+    sampleRate_.store(rate, std::memory_order_relaxed);
+    try {
+        engine_.prepare(rate);
+    } catch (...) {
+        // Preparation only fails for want of memory; the engine must not run until a later setup.
+        prepared_ = false;
+        return kOutOfMemory;
+    }
+    prepared_ = true;
+    store_.pull(processorParams_);
+    updateEngineTargets();
+    return SingleComponentEffect::setupProcessing(setup);
+}
+
+tresult PLUGIN_API Plugin::setProcessing(TBool) { return kResultOk; }
+
+tresult PLUGIN_API Plugin::setActive(TBool state) {
+    if (!state) return kResultOk;
+    if (!prepared_) return kNotInitialized;
+    store_.pull(processorParams_);
+    engine_.reset();
+    updateEngineTargets();
+    return kResultOk;
+}
+
+tresult PLUGIN_API Plugin::process(Vst::ProcessData& data) {
+    if (data.symbolicSampleSize == Vst::kSample32) return processBlock<float>(data);
+    if (data.symbolicSampleSize == Vst::kSample64) return processBlock<double>(data);
+    return kInvalidArgument;
+}
+
+uint32 PLUGIN_API Plugin::getTailSamples() {
+    const double decaySeconds = 0.5 * std::pow(24.0, store_.shown(kDecayId));
+    const double rate = sampleRate_.load(std::memory_order_relaxed);
+    const auto ringing = static_cast<uint32>(std::ceil((2.0 * decaySeconds + 0.5) * rate));
+    return ringing + static_cast<uint32>(engine_.latencySamples());
+}
+
+uint32 PLUGIN_API Plugin::getProcessContextRequirements() { return 0; }
+
+void Plugin::updateEngineTargets() {
+    const double* current = processorParams_.current;
+    const double mix = current[kMixId];
+    const double decay = current[kDecayId];
+    const double lowCut = current[kLowCutId];
+    engine_.mixTarget = std::isfinite(mix) ? clampUnit(mix) : 1.0;
+    engine_.decayTarget = std::isfinite(decay) ? clampUnit(decay) * kLn24 / kLn128 : kDefaultDecayPosition;
+    engine_.lowCutTarget = std::isfinite(lowCut) ? clampUnit(lowCut) : 0.0;
+    engine_.bypassTarget = current[kBypassId] >= 0.5 ? 1.0 : 0.0;
+}
+
+template <typename Sample>
+tresult Plugin::processBlock(Vst::ProcessData& data) {
+    const int32 numSamples = data.numSamples;
+    if (numSamples < 0) return kInvalidArgument;
+    if (store_.pull(processorParams_)) updateEngineTargets();
+
+    AutomationCursor automation(data.inputParameterChanges);
+    auto applyAutomationUpTo = [&](int32 limit) {
+        if (automation.applyUpTo(limit, store_, processorParams_)) updateEngineTargets();
+    };
+
+    if (numSamples == 0) {
+        applyAutomationUpTo(0);
+        return kResultOk;
+    }
+    if (!prepared_) return kNotInitialized;
+    if (data.numOutputs == 0) {
+        // A parameter flush: the host only delivers automation.
+        applyAutomationUpTo(numSamples - 1);
+        return kResultOk;
+    }
+    if (data.numOutputs != 1 || !data.outputs) return kInvalidArgument;
+    Vst::AudioBusBuffers& output = data.outputs[0];
+    if (output.numChannels != outputChannels_) return kInvalidArgument;
+    Sample** out = channelPointers<Sample>(output);
+    if (!out) return kInvalidArgument;
+    for (int32 c = 0; c < output.numChannels; ++c)
+        if (!out[c]) return kInvalidArgument;
+
+    // A mismatching or missing input is silence: the tail still rings out.
+    const Sample* inLeft = nullptr;
+    const Sample* inRight = nullptr;
+    if (data.numInputs == 1 && data.inputs && data.inputs[0].numChannels == inputChannels_) {
+        Vst::AudioBusBuffers& input = data.inputs[0];
+        if (Sample** in = channelPointers<Sample>(input)) {
+            inLeft = (input.silenceFlags & 1u) ? nullptr : in[0];
+            if (inputChannels_ == 2) inRight = (input.silenceFlags & 2u) ? nullptr : in[1];
+        }
+    }
+    const bool monoInput = inputChannels_ == 1;
+    const bool monoOutput = outputChannels_ == 1;
+
+    uint64 silence = (uint64(1) << output.numChannels) - 1;
+    for (int32 s = 0; s < numSamples; ++s) {
+        applyAutomationUpTo(s);
+        // Read before writing: the host may pass the same buffers for input and output.
+        const double left = inLeft ? finiteOrZero(static_cast<double>(inLeft[s])) : 0.0;
+        const double right = monoInput ? left : (inRight ? finiteOrZero(static_cast<double>(inRight[s])) : 0.0);
+        double outLeft = 0.0;
+        double outRight = 0.0;
+        engine_.processSample(left, right, outLeft, outRight);
+        if (monoOutput) {
+            const Sample written = static_cast<Sample>((outLeft + outRight) * 0.5);
+            out[0][s] = written;
+            if (!(written == 0)) silence = 0;
+        } else {
+            const Sample writtenLeft = static_cast<Sample>(outLeft);
+            const Sample writtenRight = static_cast<Sample>(outRight);
+            out[0][s] = writtenLeft;
+            out[1][s] = writtenRight;
+            if (!(writtenLeft == 0)) silence &= ~uint64(1);
+            if (!(writtenRight == 0)) silence &= ~uint64(2);
+        }
+    }
+    output.silenceFlags = silence;
+    return kResultOk;
+}
+
+}  // namespace lumeokit

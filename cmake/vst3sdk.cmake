@@ -23,7 +23,9 @@ add_library(vst3_sdk STATIC
   ${VST3_SDK_DIR}/public.sdk/source/vst/vstparameters.cpp
   ${VST3_SDK_DIR}/public.sdk/source/vst/vstinitiids.cpp
   ${VST3_SDK_DIR}/public.sdk/source/common/pluginview.cpp
-  ${VST3_SDK_DIR}/public.sdk/source/common/memorystream.cpp)
+  ${VST3_SDK_DIR}/public.sdk/source/common/memorystream.cpp
+  # The view interface ids the helper sources above refer to but the SDK folder does not define.
+  ${CMAKE_SOURCE_DIR}/source/vst3/view_interface_ids.cpp)
 target_include_directories(vst3_sdk SYSTEM PUBLIC ${VST3_SDK_DIR})
 target_compile_definitions(vst3_sdk PUBLIC RELEASE=1)
 target_compile_options(vst3_sdk PRIVATE -w)

@@ -112,6 +112,16 @@ tresult PLUGIN_API SingleComponentEffect::process(Vst::ProcessData&) { return kN
 
 uint32 PLUGIN_API SingleComponentEffect::getTailSamples() { return Vst::kNoTail; }
 
+tresult PLUGIN_API SingleComponentEffect::getParameterInfo(int32 index, Vst::ParameterInfo& info) {
+    if (index < 0 || index >= getParameterCount()) return kInvalidArgument;
+    return ControllerStateFacet::getParameterInfo(index, info);
+}
+
+tresult PLUGIN_API SingleComponentEffect::getUnitInfo(int32 index, Vst::UnitInfo& info) {
+    if (index < 0 || index >= getUnitCount()) return kInvalidArgument;
+    return ControllerStateFacet::getUnitInfo(index, info);
+}
+
 uint32 PLUGIN_API SingleComponentEffect::getProcessContextRequirements() { return 0; }
 
 tresult PLUGIN_API SingleComponentEffect::queryInterface(const TUID iid, void** obj) {

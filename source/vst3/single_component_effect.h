@@ -68,6 +68,11 @@ public:
     tresult PLUGIN_API process(Vst::ProcessData& data) override;
     uint32 PLUGIN_API getTailSamples() override;
 
+    // IEditController and IUnitInfo: the SDK's versions index with at() and would throw across the
+    // interface for an index out of range.
+    tresult PLUGIN_API getParameterInfo(int32 index, Vst::ParameterInfo& info) override;
+    tresult PLUGIN_API getUnitInfo(int32 index, Vst::UnitInfo& info) override;
+
     // IProcessContextRequirements
     uint32 PLUGIN_API getProcessContextRequirements() override;
 

@@ -228,6 +228,6 @@ std::string toUtf8(const Vst::TChar* text) {
     return out;
 }
 
-std::u16string toUtf16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+String16 toString16(const std::string& ascii) { return String16(ascii.begin(), ascii.end()); }
 
 }  // namespace lumeohost

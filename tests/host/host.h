@@ -186,8 +186,9 @@ tresult Instance::process(AudioBus<Sample>* in, AudioBus<Sample>* out, int32 fra
     return processor->process(data);
 }
 
-// Text helpers for the SDK's UTF-16 strings (toUtf16 takes ASCII text).
+// Text helpers for the SDK's UTF-16 strings (toString16 takes ASCII text).
+using String16 = std::basic_string<Vst::TChar>;
 std::string toUtf8(const Vst::TChar* text);
-std::u16string toUtf16(const std::string& text);
+String16 toString16(const std::string& ascii);
 
 }  // namespace lumeohost

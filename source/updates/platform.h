@@ -56,6 +56,12 @@ class Exchange {
   virtual bool read(uint8_t* into, size_t wanted, size_t& got) = 0;
 };
 
+// False when the budget is spent, else whether the exchange took the time left as its timeouts.
+inline bool applyTimeouts(const Budget& budget, Exchange& exchange) {
+  const int32_t ms = budget.remainingMs();
+  return ms > 0 && exchange.setTimeouts(ms);
+}
+
 class Transport {
  public:
   virtual ~Transport() = default;
@@ -75,7 +81,11 @@ class CallbackScope {
   virtual void mayRunLong() = 0;
 };
 
-using WorkerFunction = void (*)(CallbackScope& scope, void* context);
+// What a pool thread runs; callers embed it first in their own context so that one pointer
+// carries both the function and its data.
+struct Work {
+  void (*run)(CallbackScope& scope, Work& work);
+};
 
 class Scheduler {
  public:
@@ -83,8 +93,8 @@ class Scheduler {
   // A reference that keeps this module loaded; null when it cannot be taken.
   virtual ModuleRef acquireModule() = 0;
   virtual void releaseModule(ModuleRef module) = 0;
-  // Runs `work(scope, context)` once on a pool thread; false when it cannot be queued.
-  virtual bool submit(WorkerFunction work, void* context) = 0;
+  // Runs `work.run` once on a pool thread; false when it cannot be queued.
+  virtual bool submit(Work& work) = 0;
 };
 
 class Platform {

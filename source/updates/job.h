@@ -1,0 +1,46 @@
+// One update check in progress, shared by the session that started it and the pool worker that
+// runs it. The record carries its own reference count; whichever owner lets go last destroys it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "updates/platform.h"
+#include "updates/session.h"
+
+namespace orvex::updates {
+
+inline constexpr int64_t kCheckBudgetNs = 5'000'000'000;
+
+class Session::Job final : public Budget {
+ public:
+  // One reference, the caller's.
+  Job(const ReleaseIdentity& release, const Platform& platform);
+
+  void addRef();
+  void release();
+
+  int32_t remainingMs() const override;
+  // Not cancelled and time left.
+  bool withinBudget() const;
+  // The request and the verdict on its answer.
+  UpdateStatus run();
+
+  const std::string productId;
+  const VersionTriple version;
+  const uint32_t releaseSequence;
+  const bool isBeta;
+  const int64_t deadline;
+  ModuleRef module = nullptr;  // set before submission, read-only afterwards
+  std::atomic<bool> cancelled{false};
+  std::atomic<int32_t> result{static_cast<int32_t>(UpdateStatus::Checking)};
+
+ private:
+  ~Job() override = default;
+
+  const Platform& platform_;
+  std::atomic<int32_t> references_{1};
+};
+
+}  // namespace orvex::updates

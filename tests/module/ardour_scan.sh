@@ -1,0 +1,20 @@
+#!/bin/sh
+# ardour_scan.sh BUNDLE: a real host's VST 3 scanner indexes the Linux bundle.
+set -e
+scanner=/usr/lib/ardour7/ardour-vst3-scanner
+if [ ! -x "$scanner" ]; then
+  echo "Ardour's VST 3 scanner is missing at $scanner (package ardour)"
+  exit 1
+fi
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+output=$(HOME="$home" LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -f -v "$1" 2>&1)
+echo "$output"
+info=$(printf '%s\n' "$output" | grep '<VST3Info ')
+for field in 'name="Orvex Lumeo"' 'vendor="Orvex"' 'category="Fx|Reverb"' 'version="2.0.0"' \
+             'n_inputs="2"' 'n_outputs="2"'; do
+  case "$info" in
+    *"$field"*) ;;
+    *) echo "the scanner's index lacks $field"; exit 1 ;;
+  esac
+done

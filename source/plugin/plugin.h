@@ -4,7 +4,10 @@
 #include <atomic>
 
 #include "dsp/reverb_engine.h"
+#include "controller_edit_host.h"
+#include "edit_history.h"
 #include "editor_model.h"
+#include "help_launcher.h"
 #include "parameter_store.h"
 #include "vst3/single_component_effect.h"
 
@@ -34,6 +37,9 @@ public:
     uint32 PLUGIN_API getTailSamples() override;
     uint32 PLUGIN_API getProcessContextRequirements() override;
 
+    // State
+    tresult PLUGIN_API setComponentState(IBStream* state) override;
+
     // Views
     IPlugView* PLUGIN_API createView(FIDString name) override;
 
@@ -49,10 +55,20 @@ public:
     void showHelp(void* owner, int32_t topic) override;
 
     ParameterStore& store() { return store_; }
+    // Tests put a launcher here that opens nothing.
+    void setHelpLauncher(HelpLauncher& launcher) { helpLauncher_ = &launcher; }
+
+protected:
+    // Component state (IComponent::setState / getState)
+    tresult setComponentStream(IBStream* state) override;
+    tresult getComponentStream(IBStream* state) override;
 
 private:
     ParameterStore store_;
     ProcessorParams processorParams_;
+    ControllerEditHost editHost_{*this};
+    EditHistory history_{store_, editHost_};
+    HelpLauncher* helpLauncher_ = &platformHelpLauncher();
 
     // Processing side (see plugin_processing.cpp).
     template <typename Sample>

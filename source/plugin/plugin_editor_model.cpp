@@ -1,24 +1,23 @@
-// Placeholder until the edit history lands: values pass straight through, nothing is recorded.
-#include <cmath>
-
+// The model views work through: values, user gestures recorded by the edit history, and help.
+#include "module/product.h"
 #include "plugin.h"
 
 namespace lumeokit {
 
 double Plugin::getNormalized(ParamId id) { return id < kParamCount ? store_.shown(id) : 0.0; }
-void Plugin::beginChange(ParamId id) { if (id < kParamCount) beginEdit(id); }
-void Plugin::changeValue(ParamId id, double v) {
-    if (id >= kParamCount || !std::isfinite(v)) return;
-    v = clampNormalized(id, v);
-    store_.publish(id, v);
-    SingleComponentEffect::setParamNormalized(id, v);
-    performEdit(id, v);
+void Plugin::beginChange(ParamId id) { history_.beginChange(id); }
+void Plugin::changeValue(ParamId id, double normalized) { history_.changeValue(id, normalized); }
+void Plugin::endChange(ParamId) { history_.endChange(); }
+bool Plugin::canUndo() { return history_.canUndo(); }
+bool Plugin::canRedo() { return history_.canRedo(); }
+void Plugin::undo() { history_.undo(); }
+void Plugin::redo() { history_.redo(); }
+
+void Plugin::showHelp(void* owner, int32_t topic) {
+    if (topic == kReportIssue)
+        helpLauncher_->openAddress(product::kReportUrl);
+    else
+        helpLauncher_->showGuide(owner);
 }
-void Plugin::endChange(ParamId id) { if (id < kParamCount) endEdit(id); }
-bool Plugin::canUndo() { return false; }
-bool Plugin::canRedo() { return false; }
-void Plugin::undo() {}
-void Plugin::redo() {}
-void Plugin::showHelp(void*, int32_t) {}
 
 }  // namespace lumeokit

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "dsp/reverb_engine.h"
+
+namespace lumeokit {
+
+// Read-only view of the engine's control state for tests of the control-rate behaviour.
+struct ReverbEngineProbe {
+    static double mixSmoothed(const ReverbEngine& e) { return e.mixSmoothed; }
+    static double decaySmoothed(const ReverbEngine& e) { return e.decaySmoothed; }
+    static double lowCutSmoothed(const ReverbEngine& e) { return e.lowCutSmoothed; }
+    static double controlSmoothing(const ReverbEngine& e) { return e.controlSmoothing; }
+    static double lineGain(const ReverbEngine& e, int line) { return e.lineGains[line]; }
+    static const ShelfFilter& shelf(const ReverbEngine& e, int line, int k) { return e.shelves[line][k]; }
+    static const LowCutFilter& lowCut(const ReverbEngine& e) { return e.lowCut; }
+    static double dryGain(const ReverbEngine& e) { return e.dryGain; }
+    static double wetGain(const ReverbEngine& e) { return e.wetGain; }
+    static double tailWeight(const ReverbEngine& e) { return e.tailWeight; }
+};
+
+}  // namespace lumeokit

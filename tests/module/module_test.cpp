@@ -254,6 +254,34 @@ TEST_F(InstanceFixture, HelpAndAboutAreNotOffered) {
     ec2->release();
 }
 
+// What hosts and validators try on every plug-in: refused arrangements keep the old one, activation
+// cycles, and blocks that carry no audio.
+TEST_F(InstanceFixture, HostLifecycleChecks) {
+    Vst::SpeakerArrangement surround = Vst::SpeakerArr::k51, mono = Vst::SpeakerArr::kMono;
+    EXPECT_EQ(instance->processor->setBusArrangements(&surround, 1, &surround, 1), kResultFalse);
+    Vst::SpeakerArrangement arr = 0;
+    instance->processor->getBusArrangement(Vst::kOutput, 0, arr);
+    EXPECT_EQ(arr, Vst::SpeakerArr::kStereo);
+    EXPECT_EQ(instance->processor->setBusArrangements(&mono, 1, &mono, 1), kResultOk);
+    instance->processor->getBusArrangement(Vst::kInput, 0, arr);
+    EXPECT_EQ(arr, Vst::SpeakerArr::kMono);
+    Vst::BusInfo info{};
+    instance->component->getBusInfo(Vst::kAudio, Vst::kInput, 0, info);
+    EXPECT_EQ(info.channelCount, 1) << "bus info follows the arrangement";
+
+    ASSERT_EQ(instance->start(48000.0), kResultOk);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(instance->component->setActive(false), kResultOk);
+        EXPECT_EQ(instance->component->setActive(true), kResultOk);
+    }
+    EXPECT_EQ(instance->processor->setProcessing(true), kResultOk);
+    EXPECT_EQ(instance->process<float>(nullptr, nullptr, 0), kResultOk) << "zero samples, no buffers";
+    EXPECT_EQ(instance->process<float>(nullptr, nullptr, 64), kResultOk) << "a parameter flush";
+    AudioBus<float> out(1, 64);
+    EXPECT_EQ(instance->process<float>(nullptr, &out, 64), kResultOk) << "no input is silence";
+    EXPECT_EQ(instance->processor->setProcessing(false), kResultOk);
+}
+
 #if defined(_WIN32)
 TEST_F(ModuleFixture, VersionResource) {
     const std::string path = builtModulePath();

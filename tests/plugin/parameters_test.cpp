@@ -126,7 +126,9 @@ TEST(ParameterTexts, Parsing) {
     for (const Case& c : cases) {
         const std::optional<double> parsed = parseText(c.id, c.text);
         ASSERT_EQ(parsed.has_value(), c.ok) << c.id << " '" << std::wstring(c.text).size() << "'";
-        if (c.ok) EXPECT_DOUBLE_EQ(*parsed, c.n);
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(*parsed, c.n);
+        }
     }
     EXPECT_FALSE(parseText(kMixId, nullptr));
 }

@@ -1,15 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "module/product.h"
 #include "plugin/plugin.h"
+
+// Counts operator new in this program, to show that recording, undo and redo obtain no memory.
+// The replacement pair is malloc/free on purpose, which GCC would otherwise flag wherever it inlines it.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> newCalls{0};
+}
+void* operator new(std::size_t size) {
+    newCalls.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace lumeokit {
 namespace {
@@ -116,6 +133,16 @@ TEST_F(HistoryFixture, KeepsTheNewest128Gestures) {
     EXPECT_EQ(undone, 128);
     EXPECT_EQ(plugin->getNormalized(kMixId), mixAfter(2));  // gestures 1 and 2 were dropped
     EXPECT_TRUE(plugin->canRedo());
+}
+
+TEST_F(HistoryFixture, RecordingUndoAndRedoObtainNoMemory) {
+    handler.events.reserve(4096);  // the recording handler is the host's, not under test
+    const long before = newCalls.load();
+    for (int g = 1; g <= 130; ++g) drag(g % 2 ? kMixId : kLowCutId, {g / 200.0});
+    while (plugin->canUndo()) plugin->undo();
+    while (plugin->canRedo()) plugin->redo();
+    EXPECT_EQ(newCalls.load(), before);
+    EXPECT_LE(handler.events.size(), 4096u);
 }
 
 TEST_F(HistoryFixture, RedoStackRules) {

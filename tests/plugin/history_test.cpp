@@ -1,18 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <limits>
 #include <new>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/host.h"
 #include "module/product.h"
 #include "plugin/plugin.h"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 // Counts operator new in this program, to show that recording, undo and redo obtain no memory.
 // The replacement pair is malloc/free on purpose, which GCC would otherwise flag wherever it inlines it.
@@ -285,6 +294,41 @@ TEST_F(HistoryFixture, ShowHelpOpensReportPageForTopicOneAndTheGuideOtherwise) {
     EXPECT_EQ(std::size(kUserGuideText) - 1, 548u);
     EXPECT_EQ(std::wstring(kUserGuideTitle), L"Lumeo user guide");
 }
+
+#if !defined(_WIN32)
+// The real launcher with a stand-in xdg-open first on PATH: the address must arrive as one argument,
+// untouched by any shell (it contains '&' and '?').
+TEST(PlatformHelpLauncher, StartsXdgOpenWithTheAddressAsItsOnlyArgument) {
+    char dir[] = "/tmp/lumeo-xdg-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string script = std::string(dir) + "/xdg-open";
+    const std::string result = std::string(dir) + "/arguments";
+    {
+        std::ofstream f(script);
+        f << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << result << ".part' && mv '" << result << ".part' '"
+          << result << "'\n";
+    }
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    const char* path = std::getenv("PATH");
+    const std::string oldPath = path ? path : "";
+    setenv("PATH", (std::string(dir) + ":" + oldPath).c_str(), 1);
+    platformHelpLauncher().openAddress(product::kReportUrl);
+    setenv("PATH", oldPath.c_str(), 1);
+
+    std::ifstream in;
+    for (int tries = 0; tries < 1000 && !in.is_open(); ++tries) {
+        in.open(result);
+        if (!in.is_open()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(in.is_open()) << "the stand-in xdg-open never ran";
+    std::stringstream arguments;
+    arguments << in.rdbuf();
+    EXPECT_EQ(arguments.str(), std::string("1\n") + product::kReportUrl + "\n");
+    unlink(result.c_str());
+    unlink(script.c_str());
+    rmdir(dir);
+}
+#endif
 
 }  // namespace
 }  // namespace lumeokit

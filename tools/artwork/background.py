@@ -31,9 +31,9 @@ LOGO_CAP_HEIGHT = 13.0
 LOGO_RULE_GAP = 9.0      # from the lettering to the rules beside it
 LOGO_RULE_LENGTH = 44.0
 
-LIGHT_2D = np.array([-0.45, -0.89])   # light falls from the upper left
-LIGHT_3D = np.array([-0.30, -0.62, 0.72])
+LIGHT_3D = np.array([-0.30, -0.62, 0.72])   # from the upper left, towards the viewer
 LIGHT_3D = LIGHT_3D / np.linalg.norm(LIGHT_3D)
+LIGHT_2D = LIGHT_3D[:2] / np.linalg.norm(LIGHT_3D[:2])
 
 
 def _design_grid():
@@ -61,7 +61,8 @@ def _panel(rng, x, y):
     glow = np.exp(-((x - 180.0) ** 2 + ((y - 205.0) * 0.85) ** 2) / (2 * 120.0 ** 2))
     colour = colour + (0.045 * glow)[..., None] * rgb("b8d4dc")
     vignette = 1.0 - 0.28 * smoothstep(120.0, 330.0, np.hypot((x - 180.0) * 1.25, y - 250.0))
-    grain = 0.6 * streaks(rng, x.shape, along_x=140.0, across=0.4) + 0.4 * streaks(rng, x.shape, along_x=12.0, across=0.3)
+    grain = (0.6 * streaks(rng, x.shape, along_x=140.0, across=0.4)
+             + 0.4 * streaks(rng, x.shape, along_x=12.0, across=0.3))
     colour = colour * vignette[..., None] + (0.004 * grain)[..., None]
     return colour
 
@@ -137,7 +138,6 @@ def _screws(colour, x, y):
         dome = 0.30 + 0.16 * facing * smoothstep(0.0, SCREW_RADIUS, r) - 0.08 * (r / SCREW_RADIUS) ** 2
         ring = band(r, SCREW_RADIUS - 0.45, SCREW_RADIUS, soft=PX) * (0.5 + 0.5 * facing)
         metal = (dome + 0.12 * ring)[..., None] * rgb("e8eef2")
-        # Hexagon socket.
         angle = np.arctan2(dy, dx)
         sector = np.pi / 3
         hex_r = r * np.cos((angle % sector) - sector / 2) / np.cos(sector / 2)
@@ -164,7 +164,8 @@ def _logotype(colour, x, y):
         start = LOGO_CENTRE[0] + side * (half_width + LOGO_RULE_GAP)
         along = side * (x - start)
         fade = 1.0 - smoothstep(0.0, LOGO_RULE_LENGTH, along)
-        rule = band(along, 0.0, LOGO_RULE_LENGTH, soft=PX) * band(y, LOGO_CENTRE[1] - 0.3, LOGO_CENTRE[1] + 0.3, soft=PX)
+        rule = (band(along, 0.0, LOGO_RULE_LENGTH, soft=PX)
+                * band(y, LOGO_CENTRE[1] - 0.3, LOGO_CENTRE[1] + 0.3, soft=PX))
         colour = mix(colour, rgb("aeb7bc"), rule * fade * 0.8)
     return colour
 

@@ -1,0 +1,112 @@
+#include "control_model.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace lumeokit {
+
+namespace {
+
+constexpr int kMenuFirstRow = kControlUserGuide;
+
+// Rows shown in the open menu: up to About, then the status row, then Download.
+int menuControlCount(UpdateStatus status) {
+    switch (status) {
+        case UpdateStatus::UpToDate:
+        case UpdateStatus::Failed: return 11;
+        case UpdateStatus::UpdateAvailable: return 12;
+        default: return 10;
+    }
+}
+
+std::u16string widen(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
+
+}  // namespace
+
+RectF menuRowRect(ControlIndex index) {
+    return {135, 101 + 31 * static_cast<float>(index - kMenuFirstRow), 211, 29};
+}
+
+float menuPanelHeight(UpdateStatus status) {
+    return 191 + 31 * static_cast<float>(menuControlCount(status) - 10);
+}
+
+int controlCount(const UiState& state) {
+    if (state.aboutOpen) return 9;
+    if (!state.menuOpen) return kMainControlCount;
+    return menuControlCount(state.updateStatus);
+}
+
+bool isEnabled(const UiState& state, EditorModel& model, ControlIndex index) {
+    if (state.aboutOpen) return index >= kControlCloseAbout && index <= kControlPluginPage;
+    if (index < 0 || index >= controlCount(state) || index == kControlUpdateStatus) return false;
+    if (index == kControlUndo) return model.canUndo();
+    if (index == kControlRedo) return model.canRedo();
+    if (index == kControlCheckUpdates) return state.updateStatus != UpdateStatus::Checking;
+    return true;
+}
+
+ControlIndex hitTest(const UiState& state, float x, float y) {
+    if (state.aboutOpen) {
+        for (ControlIndex i = 0; i < 3; ++i)
+            if (kAboutControlRects[i].contains(x, y)) return kControlCloseAbout + i;
+        return kNoControl;
+    }
+    if (state.menuOpen) {
+        for (ControlIndex i = kMenuFirstRow; i < controlCount(state); ++i)
+            if (menuRowRect(i).contains(x, y)) return i == kControlUpdateStatus ? kNoControl : i;
+        const RectF panel{kMenuPanelOrigin.x, kMenuPanelOrigin.y, kMenuPanelWidth, menuPanelHeight(state.updateStatus)};
+        if (panel.contains(x, y)) return kNoControl;
+    }
+    for (ControlIndex i = 0; i < kMainControlCount; ++i)
+        if (kMainControlRects[i].contains(x, y)) return i;
+    return kNoControl;
+}
+
+std::u16string statusText(UpdateStatus status) {
+    switch (status) {
+        case UpdateStatus::Failed: return u"Could not check for updates.";
+        case UpdateStatus::UpdateAvailable: return u"A new version is available.";
+        default: return u"You're up to date.";
+    }
+}
+
+std::u16string controlName(const UiState& state, ControlIndex index) {
+    static constexpr const char16_t* kMainNames[kMainControlCount] = {u"Decay", u"Mix", u"Low Cut",
+                                                                       u"Undo",  u"Redo", u"Help"};
+    static constexpr const char16_t* kMenuNames[4] = {u"User guide", u"Report an issue", u"Check for updates",
+                                                      u"About"};
+    static constexpr const char16_t* kAboutNames[3] = {u"Close About", u"Orvex website", u"Lumeo plugin page"};
+
+    if (index >= 0 && index < kMainControlCount) return kMainNames[index];
+    if (index == kControlUpdateStatus) return statusText(state.updateStatus);
+    if (state.aboutOpen) {
+        if (index >= kControlCloseAbout && index <= kControlPluginPage) return kAboutNames[index - kControlCloseAbout];
+        return kWindowTitle;
+    }
+    if (index == kControlCheckUpdates && state.updateStatus == UpdateStatus::Checking) return u"Checking...";
+    if (state.menuOpen) {
+        if (index >= kMenuFirstRow && index <= kControlAbout) return kMenuNames[index - kMenuFirstRow];
+        if (index == kControlDownload && state.updateStatus == UpdateStatus::UpdateAvailable) return u"Download";
+    }
+    return kWindowTitle;
+}
+
+double safeNormalized(double v) {
+    if (!std::isfinite(v)) return 0.0;
+    return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+}
+
+std::u16string controlValueText(ControlIndex index, double normalized) {
+    const double v = safeNormalized(normalized);
+    char text[64];
+    switch (index) {
+        case kControlDecay: std::snprintf(text, sizeof text, "%.1f s", 0.5 * std::pow(24.0, v)); break;
+        case kControlMix: std::snprintf(text, sizeof text, "%.0f%%", 100.0 * v); break;
+        case kControlLowCut: std::snprintf(text, sizeof text, "%.0f Hz", 20.0 * std::pow(50.0, v)); break;
+        default: return {};
+    }
+    return widen(text);
+}
+
+}  // namespace lumeokit

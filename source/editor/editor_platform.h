@@ -1,0 +1,49 @@
+// What the editor needs from the windowing system. The Win32 backend implements it; tests record it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "artwork.h"
+
+namespace lumeokit {
+
+class Editor;
+
+// WinEvent ids, with the values the platform uses.
+enum class WinEvent : uint32_t {
+    kFocus = 0x8005,
+    kReorder = 0x8004,
+    kStateChange = 0x800A,
+    kNameChange = 0x800C,
+    kValueChange = 0x800E,
+};
+
+class EditorPlatform {
+public:
+    virtual ~EditorPlatform() = default;
+
+    // Whether the drawing library started with the editor.
+    virtual bool graphicsAvailable() const = 0;
+    // Decodes and checks both images; null when either is missing or unusable.
+    virtual std::unique_ptr<Artwork> loadArtwork() = 0;
+
+    // Registers the window class (an existing one is used as it is), creates the child window of the
+    // given size inside parent for the editor and starts the poll timer. False leaves no window behind.
+    virtual bool createWindow(Editor& editor, void* parent, int width, int height) = 0;
+    // Destroys the window (its destruction handling runs now) and unregisters the class.
+    virtual void destroyWindow() = 0;
+    virtual bool hasWindow() const = 0;
+    virtual void resizeWindow(int width, int height) = 0;
+
+    // Requests a full repaint without erasing; nothing without a window.
+    virtual void repaint() = 0;
+    // Raises an accessibility event on the client area of the window; nothing without a window.
+    virtual void notify(WinEvent event, int32_t child) = 0;
+    virtual void takeFocus() = 0;
+    // The window exists and has the keyboard focus.
+    virtual bool hasKeyboardFocus() const = 0;
+    virtual void releaseCaptureIfHeld() = 0;
+};
+
+}  // namespace lumeokit

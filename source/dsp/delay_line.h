@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,9 +17,26 @@ public:
     void clear();
 
     // Linearly interpolated read `delay` samples behind the write position, limited to [1, size - 2].
-    double read(double delay) const;
+    double read(double delay) const {
+        const std::size_t n = buffer.size();
+        const double size = static_cast<double>(static_cast<int64_t>(n));
+        delay = std::max(std::min(delay, size - 2.0), 1.0);
+        double position = static_cast<double>(static_cast<int64_t>(writeIndex)) - delay;
+        if (position < 0.0) {  // the delay is below the size, so one wrap is enough
+            position += size;
+        }
+        // Signed conversions: positions are far below 2^63, and they compile to single instructions.
+        const std::size_t i = static_cast<std::size_t>(static_cast<int64_t>(position));
+        const std::size_t j = i + 1 == n ? 0 : i + 1;
+        const double fraction = position - static_cast<double>(static_cast<int64_t>(i));
+        return buffer[i] + (buffer[j] - buffer[i]) * fraction;
+    }
     double readNominal() const { return read(static_cast<double>(nominalLength)); }
-    void write(double value);
+
+    void write(double value) {
+        buffer[writeIndex] = value;
+        writeIndex = writeIndex + 1 == buffer.size() ? 0 : writeIndex + 1;
+    }
 
     int32_t length() const { return nominalLength; }
     std::size_t size() const { return buffer.size(); }

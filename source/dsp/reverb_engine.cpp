@@ -134,20 +134,23 @@ double ReverbEngine::diffuse(double input) {
 
 std::array<double, kLineCount> ReverbEngine::readNetwork(LateSums& late, LateSums& firstPass) {
     std::array<double, kLineCount> filtered;
+    // Local sums: the shelf states written below must not force them through memory.
+    LateSums lateSums;
+    LateSums firstSums;
     for (int i = 0; i < kLineCount; ++i) {
         const double nominal = static_cast<double>(lines[i].length());
         const double y0 = lines[i].read(nominal);
         const double y1 = lines[i].read(shortTapDelay[i]);
         const double y2 = lines[i].read(longTapDelay[i]);
-        late.a += 0.25 * signA(i) * (y0 - 0.39 * y1 + 0.43 * y2);
-        late.b += 0.25 * signB(i) * (y0 + 0.47 * y1 - 0.31 * y2);
+        lateSums.a += 0.25 * signA(i) * (y0 - 0.39 * y1 + 0.43 * y2);
+        lateSums.b += 0.25 * signB(i) * (y0 + 0.47 * y1 - 0.31 * y2);
 
         // The input line holds what each line received on its first pass, at the same delays.
         const double e0 = inputLine.read(nominal);
         const double e1 = inputLine.read(shortTapDelay[i]);
         const double e2 = inputLine.read(longTapDelay[i]);
-        firstPass.a += 0.0625 * signA(i) * signB(i) * (e0 - 0.39 * e1 + 0.43 * e2);
-        firstPass.b += 0.0625 * (e0 + 0.47 * e1 - 0.31 * e2);
+        firstSums.a += 0.0625 * signA(i) * signB(i) * (e0 - 0.39 * e1 + 0.43 * e2);
+        firstSums.b += 0.0625 * (e0 + 0.47 * e1 - 0.31 * e2);
 
         double z = y0;
         for (ShelfFilter& shelf : shelves[i]) {
@@ -155,6 +158,8 @@ std::array<double, kLineCount> ReverbEngine::readNetwork(LateSums& late, LateSum
         }
         filtered[i] = lineGains[i] * z;
     }
+    late = lateSums;
+    firstPass = firstSums;
     return filtered;
 }
 

@@ -1,0 +1,71 @@
+// Cost of the reverb engine alone: ns per stereo frame and the realtime factor (audio seconds per
+// second of computing), by sample rate and block size, and for silent blocks after the tail has died.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "bench_support.h"
+#include "dsp/reverb_engine.h"
+
+namespace {
+
+using lumeokit::ReverbEngine;
+using lumeokit::bench::StereoBlock;
+
+void processBlock(ReverbEngine& engine, const StereoBlock& in, StereoBlock& out) {
+    for (std::size_t n = 0; n < in.left.size(); ++n) {
+        engine.processSample(in.left[n], in.right[n], out.left[n], out.right[n]);
+    }
+}
+
+void engineActive(benchmark::State& state) {
+    const double rate = static_cast<double>(state.range(0));
+    const std::size_t block = static_cast<std::size_t>(state.range(1));
+    ReverbEngine engine;
+    engine.prepare(rate);
+    const StereoBlock in = lumeokit::bench::noiseBlock(block, 1);
+    StereoBlock out(block);
+    for (auto _ : state) {
+        processBlock(engine, in, out);
+        benchmark::DoNotOptimize(out.left.data());
+        benchmark::ClobberMemory();
+    }
+    lumeokit::bench::reportFrames(state, block, rate);
+}
+
+void engineIdle(benchmark::State& state) {
+    const double rate = static_cast<double>(state.range(0));
+    const std::size_t block = static_cast<std::size_t>(state.range(1));
+    ReverbEngine engine;
+    engine.decayTarget = 0.0;
+    engine.prepare(rate);
+    const StereoBlock noise = lumeokit::bench::noiseBlock(block, 2);
+    const StereoBlock silence(block);
+    StereoBlock out(block);
+    for (int i = 0; i < 20; ++i) processBlock(engine, noise, out);
+    // Run until the tail has reached exact zeros for a second.
+    std::size_t silentFrames = 0;
+    while (silentFrames < static_cast<std::size_t>(rate)) {
+        processBlock(engine, silence, out);
+        silentFrames = lumeokit::bench::isSilent(out) ? silentFrames + block : 0;
+    }
+    for (auto _ : state) {
+        processBlock(engine, silence, out);
+        benchmark::DoNotOptimize(out.left.data());
+        benchmark::ClobberMemory();
+    }
+    lumeokit::bench::reportFrames(state, block, rate);
+}
+
+void rateAndBlockArgs(benchmark::internal::Benchmark* b) {
+    for (int64_t rate : {44100, 48000, 96000, 192000}) {
+        for (int64_t block : {32, 512}) b->Args({rate, block});
+    }
+    b->ArgNames({"rate", "block"});
+}
+
+BENCHMARK(engineActive)->Apply(rateAndBlockArgs);
+BENCHMARK(engineIdle)->Args({48000, 512})->Args({48000, 32})->ArgNames({"rate", "block"});
+
+}  // namespace

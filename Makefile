@@ -35,6 +35,13 @@ test: test-linux test-win
 
 demo: linux win
 	$(LINUX)/tests/host/lumeo-describe "$(LINUX)/Orvex Lumeo.vst3/Contents/x86_64-linux/Orvex Lumeo.so"
+	mkdir -p build/demo
+	$(LINUX)/tools/render/lumeo-render --generate-test-signal build/demo/dry.wav
+	$(LINUX)/tools/render/lumeo-render build/demo/dry.wav -o build/demo/wet-default.wav
+	$(LINUX)/tools/render/lumeo-render --decay 8 --mix 60 --low-cut 200 build/demo/dry.wav -o build/demo/wet-decay-8s.wav
+	@echo "Dry test signal:                             build/demo/dry.wav"
+	@echo "Wet at the defaults (Decay 3 s, Mix 100 %):  build/demo/wet-default.wav"
+	@echo "Wet at Decay 8 s, Mix 60 %, Low Cut 200 Hz:  build/demo/wet-decay-8s.wav"
 
 clean:
 	rm -rf build

@@ -18,6 +18,8 @@ struct AudioData {
 // chosen by the extension of the path.
 std::string readAudioFile(const std::string& path, AudioData& audio);
 std::string writeAudioFile(const std::string& path, const AudioData& audio);
+// Whether writeAudioFile knows the type the path asks for; checked before any work is done.
+std::string checkOutputType(const std::string& path);
 
 // Lower-case extension of the path including the dot, e.g. ".wav"; empty when there is none.
 std::string extensionOf(const std::string& path);

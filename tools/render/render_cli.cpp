@@ -163,6 +163,12 @@ int renderMain(const std::vector<std::string>& args, std::ostream& err, bool sho
         err << kUsage;
         return 0;
     }
+    for (const std::string* output : {&options.testSignalPath, &options.output})
+        if (!output->empty())
+            if (const std::string error = checkOutputType(*output); !error.empty()) {
+                err << "lumeo-render: cannot write '" << *output << "': " << error << "\n";
+                return kUsageError;
+            }
     if (!options.testSignalPath.empty()) {
         if (const std::string error = writeAudioFile(options.testSignalPath, makeTestSignal()); !error.empty()) {
             err << "lumeo-render: cannot write '" << options.testSignalPath << "': " << error << "\n";

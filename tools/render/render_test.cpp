@@ -236,6 +236,7 @@ TEST_F(Render, RefusesWhatItCannotRender) {
         {{path("dry.wav"), "-o", (dir / "." / "dry.wav").string()}, "is the input file"},
         {{"--plugin", path("nothing.vst3"), path("dry.wav"), "-o", out}, "cannot load the plug-in"},
         {{"--frobnicate", path("dry.wav"), "-o", out}, "unknown option '--frobnicate'"},
+        {{path("dry.wav"), "-o", path("out.mp3")}, "cannot write '" + path("out.mp3") + "': "},
     };
     for (const Case& c : cases) {
         EXPECT_NE(run(c.args), 0) << c.message;

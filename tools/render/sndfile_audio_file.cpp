@@ -38,12 +38,16 @@ std::string readAudioFile(const std::string& path, AudioData& audio) {
     return error;
 }
 
+std::string checkOutputType(const std::string& path) {
+    return formatFor(path) ? std::string() : "unknown file type (use .wav, .flac, .aif or .aiff)";
+}
+
 std::string writeAudioFile(const std::string& path, const AudioData& audio) {
+    if (std::string error = checkOutputType(path); !error.empty()) return error;
     SF_INFO info{};
     info.samplerate = static_cast<int>(audio.sampleRate);
     info.channels = audio.channelCount();
     info.format = formatFor(path);
-    if (info.format == 0) return "unknown file type (use .wav, .flac, .aif or .aiff)";
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file) return sf_strerror(nullptr);
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "audio_file.h"
@@ -60,8 +61,9 @@ class TempDir : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / (std::string("lumeo-render-") + info->name());
-        fs::remove_all(dir);
+        // Unique per run: several builds may run these tests at once.
+        dir = fs::temp_directory_path() /
+              (std::string("lumeo-render-") + info->name() + "-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }

@@ -64,8 +64,9 @@ TEST_F(UpdateSession, RunningOutOfBudgetFailsWhateverTheWorkerDoesLater) {
   Session session(fake.platform);
   ASSERT_TRUE(session.start(kThisRelease));
   fake.clock.advanceMs(4999);
+  fake.clock.now += 999'999;  // 1 ns left still counts as time left
   EXPECT_EQ(session.poll(), UpdateStatus::Checking);
-  fake.clock.advanceMs(1);
+  fake.clock.now += 1;
   EXPECT_EQ(session.poll(), UpdateStatus::Failed);
 
   // The late worker neither contacts the host nor leaves anything behind.

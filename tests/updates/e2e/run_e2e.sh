@@ -56,12 +56,12 @@ done
 LUMEO_E2E_DIR="Z:$work" timeout 120 "$here/../../../cmake/wine-run.sh" "$prefix" "$exe"
 status=$?
 [ "$status" -eq 124 ] && fail "the test program did not finish within 120 s"
-[ "$status" -ne 0 ] && exit "$status"
-
 if [ -s "$work/violations" ]; then
   cat "$work/violations" >&2
   fail "requests differed from what the update check must send"
 fi
+[ "$status" -ne 0 ] && exit "$status"
+
 # Exactly one request per reachable host: nothing retried, no redirect followed.
 for case in $(cut -d' ' -f1 "$work/ports"); do
   count=$(grep -cx "$case" "$work/requests" 2>/dev/null)

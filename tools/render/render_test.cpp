@@ -145,7 +145,7 @@ class Render : public TempDir {
 protected:
     int run(const std::vector<std::string>& args) {
         messages.str("");
-        return renderMain(args, messages, false);
+        return renderMain(args, messages, messages, false);
     }
     AudioData read(const char* name) {
         AudioData a;

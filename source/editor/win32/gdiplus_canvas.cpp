@@ -161,10 +161,12 @@ void GdiplusCanvas::drawRectangle(const RectF& r, const lumeokit::Pen& p) {
 }
 
 void GdiplusCanvas::drawRoundedBox(const RectF& r, Argb fill, Argb outline, float radius) {
-    fillRoundedBox(r, fill, radius);
     RoundedPath shape(r, radius);
+    if (!shape.path) return;
+    SolidBrush brush(fill);
+    if (brush.brush) GdipFillPath(graphics_, brush.brush, shape.path);
     PenHandle pen({outline, 0.8f}, false);
-    if (shape.path && pen.pen) GdipDrawPath(graphics_, pen.pen, shape.path);
+    if (pen.pen) GdipDrawPath(graphics_, pen.pen, shape.path);
 }
 
 void GdiplusCanvas::fillRoundedBox(const RectF& r, Argb fill, float radius) {

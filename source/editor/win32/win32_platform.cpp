@@ -6,6 +6,7 @@
 #include "artwork_loader.h"
 #include "editor/editor.h"
 #include "gdiplus_canvas.h"
+#include "input_messages.h"
 
 namespace lumeokit::win32 {
 
@@ -131,8 +132,11 @@ LRESULT Win32Platform::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTTAB;
-        default:
+        default: {
+            LRESULT result = 0;
+            if (handleInputMessage(*editor_, hwnd_, message, wParam, lParam, result)) return result;
             return DefWindowProcW(hwnd_, message, wParam, lParam);
+        }
     }
 }
 

@@ -26,6 +26,11 @@ public:
     void takeFocus() override;
     bool hasKeyboardFocus() const override;
     void releaseCaptureIfHeld() override;
+    // Pointer, Shift and shell (input_messages.cpp).
+    void captureMouse() override;
+    bool shiftHeld() const override;
+    void openAddress(const char* address) override;
+    void* windowHandle() const override { return hwnd_; }
 
     HWND window() const { return hwnd_; }
 

@@ -56,13 +56,13 @@ std::optional<FaceDisc> findFaceDisc(const GdiplusImage& face) {
 }  // namespace
 
 std::unique_ptr<Artwork> loadArtwork(HMODULE module) {
-    auto artwork = std::make_unique<Artwork>();
     auto background = decodeResource(module, kBackgroundImageId);
     auto knobFace = decodeResource(module, kKnobFaceImageId);
     if (!background || !knobFace || !isUsableBackgroundSize(background->width(), background->height()))
         return nullptr;
     const auto disc = findFaceDisc(*knobFace);
     if (!disc) return nullptr;
+    auto artwork = std::make_unique<Artwork>();
     artwork->background = std::move(background);
     artwork->knobFace = std::move(knobFace);
     artwork->face = *disc;

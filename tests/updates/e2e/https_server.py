@@ -73,6 +73,7 @@ CASES = {
     "unsized_16384_close": (200, {"Content-Type": "application/json"}, padded(16384), "close"),
     "unsized_16385_close": (200, {"Content-Type": "application/json"}, padded(16385), "close"),
     "drip": (200, {"Content-Type": "application/json"}, padded(1000), "drip"),
+    "drip_headers": (200, {"Content-Type": "application/json", "X-Padding": "p" * 1000}, UP_TO_DATE, "drip_headers"),
     "drip_for_cancel": (200, {"Content-Type": "application/json"}, padded(1000), "drip"),
     "untrusted": (200, {"Content-Type": "application/json"}, UP_TO_DATE, "length"),
 }
@@ -109,6 +110,19 @@ def handler_for(case):
                 self.send_response(400)
                 self.send_header("Content-Length", "0")
                 self.end_headers()
+                return
+            if delivery == "drip_headers":
+                # The status line at once, then the headers one byte every quarter second, for 7 s.
+                self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+                self.wfile.flush()
+                give_up = time.monotonic() + 7
+                for byte in "".join("%s: %s\r\n" % item for item in headers.items()).encode():
+                    if time.monotonic() > give_up:
+                        break
+                    self.wfile.write(bytes([byte]))
+                    self.wfile.flush()
+                    time.sleep(0.25)
+                self.close_connection = True
                 return
             self.send_response(status)
             for name, value in headers.items():

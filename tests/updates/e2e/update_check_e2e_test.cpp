@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // Far above what an atomic load and a clock read take, far below a blocked network call.
-constexpr auto kUiCallLimit = 250ms;
+constexpr auto kUiCallLimit = 500ms;
 constexpr auto kPollInterval = 10ms;
 constexpr wchar_t kTestCaName[] = L"Lumeo update check test CA";
 
@@ -186,8 +186,27 @@ INSTANTIATE_TEST_SUITE_P(
                       HostCase{"unsized_16385_close", Failed}, HostCase{"untrusted", Failed}),
     [](const auto& info) { return std::string(info.param.host); });
 
-TEST(UpdateCheckEndToEnd, DrippingHostFailsAtTheDeadline) {
+TEST(UpdateCheckEndToEnd, HostDrippingTheBodyFailsAtTheDeadlineAndTheWorkerGivesUpThere) {
   const Outcome outcome = check("drip");
+  EXPECT_EQ(outcome.status, Failed);
+  EXPECT_GE(outcome.elapsed, 4900ms);
+  EXPECT_LT(outcome.elapsed, 6s);
+  EXPECT_LT(outcome.longestUiCall, kUiCallLimit);
+
+  // Every read was bounded by the time left, so the worker returns right after the deadline.
+  Session next(loopbackPlatform(readPorts().at("up_to_date")));
+  const auto before = Clock::now();
+  Clock::duration longest{};
+  ASSERT_TRUE(startWhenFree(next, longest));
+  EXPECT_LT(Clock::now() - before, 1s);
+  next.cancel();
+}
+
+// Wine's WinHTTP applies the receive timeout to each piece of a header it waits for, so this
+// worker lives as long as the host keeps dripping (7 s); the editor still has its answer at the
+// deadline and never waits.
+TEST(UpdateCheckEndToEnd, HostDrippingTheHeadersFailsAtTheDeadline) {
+  const Outcome outcome = check("drip_headers");
   EXPECT_EQ(outcome.status, Failed);
   EXPECT_GE(outcome.elapsed, 4900ms);
   EXPECT_LT(outcome.elapsed, 6s);

@@ -24,6 +24,8 @@ public:
         double position = static_cast<double>(static_cast<int64_t>(writeIndex)) - delay;
         if (position < 0.0) {  // the delay is below the size, so one wrap is enough
             position += size;
+            // A position a hair below 0 (delay just above an integer) can round up to size: index 0.
+            if (position >= size) position = 0.0;
         }
         // Signed conversions: positions are far below 2^63, and they compile to single instructions.
         const std::size_t i = static_cast<std::size_t>(static_cast<int64_t>(position));

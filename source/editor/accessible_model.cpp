@@ -113,13 +113,7 @@ SelectOutcome AccessibleModel::select(uint32_t flags, ChildId id) {
     if (!(flags & msaa::kSelectTakeFocus)) return SelectOutcome::kNotSupported;
     if (!isEnabled(ui, editor_.model(), id - 1)) return SelectOutcome::kDone;
     ui.focusCuesVisible = true;
-    ui.focusIndex = id - 1;
-    EditorPlatform& platform = editor_.platform();
-    if (platform.hasWindow()) {
-        platform.takeFocus();
-        platform.notify(WinEvent::kFocus, id);
-        platform.repaint();
-    }
+    editor_.focusControl(id - 1);
     return SelectOutcome::kDone;
 }
 

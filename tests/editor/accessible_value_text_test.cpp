@@ -96,11 +96,12 @@ TEST(KnobTextInput, WideSpacesAreTheRuntimesSpaceCharacters) {
 }
 
 // The reader agrees with the C runtime's wcstod (both in the "C" locale) on what it consumes and
-// reads.
+// reads. Where the runtimes differ among themselves (how far "nan(a b)" reaches) the text is refused
+// either way, since no such value is finite.
 TEST(KnobTextInput, ReadsNumbersAsTheRuntimesWcstod) {
     const char16_t* texts[] = {u"3",     u"  -2.5e+3x", u"5.",     u".5",       u".",     u"1e",      u"1e+",
                                u"0x",    u"0x1.8p3 s",  u"0X1F",   u"0x.8",     u"-",     u"--5",     u"+-5",
-                               u"inf",   u"INFINITY",   u"infin",  u"nan(abc)", u"nan(",  u"nan(a b)", u"1e999",
+                               u"inf",   u"INFINITY",   u"infin",  u"nan(abc)", u"nan(",  u"1e999",
                                u"1e-999", u"007",       u"1,5",    u"e5",       u"\t\n+7"};
     for (const char16_t* text : texts) {
         const std::u16string_view view(text);

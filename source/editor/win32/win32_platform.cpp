@@ -3,6 +3,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include "accessible.h"
 #include "artwork_loader.h"
 #include "editor/editor.h"
 #include "gdiplus_canvas.h"
@@ -132,6 +133,11 @@ LRESULT Win32Platform::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTTAB;
+        case WM_GETOBJECT:
+            // Only the client area is ours; the window object stays the system's.
+            if (static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT))
+                return answerClientObjectRequest(*editor_, wParam);
+            return DefWindowProcW(hwnd_, message, wParam, lParam);
         default: {
             LRESULT result = 0;
             if (handleInputMessage(*editor_, hwnd_, message, wParam, lParam, result)) return result;

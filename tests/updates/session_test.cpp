@@ -93,6 +93,23 @@ TEST_F(UpdateSession, BudgetRunningOutDuringTheRequestFails) {
   EXPECT_EQ(fake.scheduler.moduleReferences, 0);
 }
 
+TEST_F(UpdateSession, VerdictReachedJustAfterTheDeadlineIsNotReported) {
+  Session session(fake.platform);
+  ASSERT_TRUE(session.start(kThisRelease));
+  fake.transport.afterExchange = [this] { fake.clock.advanceMs(5000); };
+  fake.scheduler.runPending();
+  EXPECT_EQ(session.poll(), UpdateStatus::Failed);
+}
+
+TEST_F(UpdateSession, VerdictReachedJustAfterCancelIsNotKept) {
+  Session session(fake.platform);
+  ASSERT_TRUE(session.start(kThisRelease));
+  fake.transport.afterExchange = [&session] { session.cancel(); };
+  fake.scheduler.runPending();
+  EXPECT_EQ(session.poll(), UpdateStatus::Idle);
+  EXPECT_EQ(fake.scheduler.moduleReferences, 0);
+}
+
 TEST_F(UpdateSession, CancelDoesNotWaitAndBlocksNewChecksUntilTheWorkerReturned) {
   Session session(fake.platform);
   Session other(fake.platform);

@@ -27,8 +27,10 @@ inline constexpr int kEditorTimerMs = 33;
 
 class Editor : public Steinberg::CPluginView, public Steinberg::IPlugViewContentScaleSupport {
 public:
-    // owner is the plug-in object; the editor keeps it alive through one reference.
-    Editor(EditorModel& model, Steinberg::FUnknown* owner, std::unique_ptr<EditorPlatform> platform);
+    // owner is the plug-in object; the editor keeps it alive through one reference. Update checks use
+    // the system's services unless others are given (they must outlive the editor).
+    Editor(EditorModel& model, Steinberg::FUnknown* owner, std::unique_ptr<EditorPlatform> platform,
+           const orvex::updates::Platform* updateServices = nullptr);
     ~Editor() override;
 
     // IPlugView
@@ -102,7 +104,7 @@ private:
     void forgetPolledValues();
     void startDrag(ControlIndex knob, PointF point);
     void cancelDrag();
-    bool moveFocusInMenu(int step);
+    void moveFocusInMenu(int step);
     void activateInAbout(ControlIndex index);
     void leaveMenu(ControlIndex newFocus);
 

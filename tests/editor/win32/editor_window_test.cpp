@@ -220,8 +220,9 @@ TEST_F(EditorWindowTest, AttachedMakesOneChildWindowAndASecondAttachFails) {
 }
 
 TEST_F(EditorWindowTest, FirstTickRaisesThreeValueEventsAfterEveryAttach) {
-    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, recordEvent, 0, 0,
-                                         WINEVENT_OUTOFCONTEXT);
+    // Only this process: other tests sharing the display raise value events of their own.
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, recordEvent,
+                                         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook, nullptr);
     IPlugView* view = createEditor();
     for (int round = 0; round < 2; ++round) {

@@ -48,9 +48,11 @@ std::vector<uint8_t> readFile(const std::string& path) {
 class TrustedTestCa : public ::testing::Environment {
  public:
   void SetUp() override {
+    // A fresh prefix creates the key, with the host's roots, when the root store is first opened.
+    if (HCERTSTORE system = CertOpenSystemStoreW(0, L"ROOT")) CertCloseStore(system, 0);
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\SystemCertificates\\Root", 0,
-                            KEY_ALL_ACCESS, &key),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\SystemCertificates\\Root", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     store_ = CertOpenStore(CERT_STORE_PROV_REG, 0, 0, 0, key);
     RegCloseKey(key);

@@ -27,10 +27,11 @@ HRESULT putOptionalText(const std::optional<std::u16string>& text, BSTR* out) {
     return putText(*text, out);
 }
 
-HRESULT putInteger(const std::optional<int32_t>& value, VARIANT* out) {
+template <typename Integer>
+HRESULT putInteger(const std::optional<Integer>& value, VARIANT* out) {
     if (!value) return E_INVALIDARG;
     out->vt = VT_I4;
-    out->lVal = *value;
+    out->lVal = static_cast<LONG>(*value);
     return S_OK;
 }
 
@@ -120,8 +121,7 @@ HRESULT STDMETHODCALLTYPE Accessible::get_accRole(VARIANT child, VARIANT* role) 
 HRESULT STDMETHODCALLTYPE Accessible::get_accState(VARIANT child, VARIANT* state) {
     if (!state) return E_POINTER;
     VariantInit(state);
-    const std::optional<uint32_t> bits = answers().state(childOf(child));
-    return putInteger(bits ? std::optional<int32_t>(static_cast<int32_t>(*bits)) : std::nullopt, state);
+    return putInteger(answers().state(childOf(child)), state);
 }
 
 HRESULT STDMETHODCALLTYPE Accessible::get_accHelp(VARIANT, BSTR* help) { return noText(help); }
@@ -164,10 +164,11 @@ HRESULT STDMETHODCALLTYPE Accessible::accLocation(long* left, long* top, long* w
     if (!left || !top || !width || !height) return E_POINTER;
     *left = *top = *width = *height = 0;
     const HWND hwnd = window();
+    if (!hwnd) return E_INVALIDARG;
     RECT client{};
-    if (hwnd) GetClientRect(hwnd, &client);
+    GetClientRect(hwnd, &client);
     const std::optional<PixelRect> place = answers().location(childOf(child), client.right, client.bottom);
-    if (!place || !hwnd) return E_INVALIDARG;
+    if (!place) return E_INVALIDARG;
     POINT origin{place->left, place->top};
     ClientToScreen(hwnd, &origin);
     *left = origin.x;

@@ -14,12 +14,23 @@ endif()
 if(LUMEO_SANITIZE)
   # Stop at the first report so that a finding fails its test.
   add_compile_options(-fsanitize=${LUMEO_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
-  # The shared runtime: the plug-in module is linked with --no-undefined and is loaded by test
-  # programs, so module and program must share one runtime.
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-resource-dir
-                  OUTPUT_VARIABLE LUMEO_CLANG_RESOURCE_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
-  add_link_options(-fsanitize=${LUMEO_SANITIZE} -shared-libsan
-                   -Wl,-rpath,${LUMEO_CLANG_RESOURCE_DIR}/lib/linux)
+  add_link_options(-fsanitize=${LUMEO_SANITIZE})
+  if(LUMEO_SANITIZE MATCHES "thread")
+    # clang 14's shared ThreadSanitizer runtime crashes at start-up here, so each program carries
+    # the static one and exports it to the module it loads: the module may leave those symbols open.
+    function(lumeo_module_takes_sanitizer_from_host)
+      if(TARGET lumeo_module)
+        target_link_options(lumeo_module PRIVATE -Wl,-z,undefs)
+      endif()
+    endfunction()
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL lumeo_module_takes_sanitizer_from_host)
+  else()
+    # The shared runtime: the plug-in module is linked with --no-undefined and is loaded by test
+    # programs, so module and program share one runtime.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-resource-dir
+                    OUTPUT_VARIABLE LUMEO_CLANG_RESOURCE_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
+    add_link_options(-shared-libsan -Wl,-rpath,${LUMEO_CLANG_RESOURCE_DIR}/lib/linux)
+  endif()
 endif()
 
 if(LUMEO_FUZZ)

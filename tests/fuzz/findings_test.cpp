@@ -6,6 +6,8 @@
 
 #include "dsp/delay_line.h"
 #include "dsp/reverb_engine.h"
+#include "plugin/lumeo_parameter.h"
+#include "plugin/plugin.h"
 
 namespace lumeokit {
 namespace {
@@ -49,6 +51,20 @@ TEST(DelayLineFinding, EngineRunsAtEveryStandardRate) {
             ASSERT_TRUE(std::isfinite(left) && std::isfinite(right)) << rate << " Hz, sample " << s;
         }
     }
+}
+
+// Typed "-0" for Mix became the normalized value -0.0, shown as "-0.0"; a host's -0.0 as well.
+TEST(NegativeZeroFinding, BecomesZero) {
+    const std::optional<double> typed = parseText(kMixId, L"-0");
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_FALSE(std::signbit(*typed));
+    EXPECT_EQ(displayText(kMixId, *typed), L"0.0");
+
+    Steinberg::IPtr<Plugin> plugin = Steinberg::owned(new Plugin);
+    ASSERT_EQ(plugin->initialize(nullptr), Steinberg::kResultOk);
+    ASSERT_EQ(plugin->setParamNormalized(kMixId, -0.0), Steinberg::kResultOk);
+    EXPECT_FALSE(std::signbit(plugin->getParamNormalized(kMixId)));
+    plugin->terminate();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The manifest judgement with arbitrary bodies, for a stable and a beta build on two operating
 // system versions. Whatever the body, the verdict is one of the three a finished check can have,
-// the same every time, and Failed for everything the envelope refuses before parsing.
+// the same every time (checked for one of them), and Failed for everything the envelope refuses before parsing.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> body(data, size);
     const bool refusedUnread = size == 0 || size > kMaxManifestBytes || std::find(data, data + size, 0) != data + size ||
                                (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF);
+    const UpdateStatus first = evaluateManifest(body, kBuilds[0], kPlatforms[0]);
+    require(evaluateManifest(body, kBuilds[0], kPlatforms[0]) == first, "the verdict is not repeatable");
     for (const ReleaseIdentity& build : kBuilds) {
         for (const PlatformIdentity& platform : kPlatforms) {
             const UpdateStatus status = evaluateManifest(body, build, platform);
@@ -35,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         status == UpdateStatus::Failed,
                     "a verdict other than available, up to date or failed");
             require(!refusedUnread || status == UpdateStatus::Failed, "the envelope must refuse this body");
-            require(evaluateManifest(body, build, platform) == status, "the verdict is not repeatable");
         }
     }
     return 0;

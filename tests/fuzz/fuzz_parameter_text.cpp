@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     double n = -1.0;
     if (!p.fromString(typed, n)) return 0;
-    require(std::isfinite(n) && n >= 0.0 && n <= 1.0, "an accepted text gives a value outside [0, 1]");
+    require(std::isfinite(n) && n >= 0.0 && n <= 1.0 && !std::signbit(n), "an accepted text gives a value outside [0, 1]");
     require(p.index != kBypassId || n == 0.0 || n == 1.0, "Bypass takes only 0 or 1");
 
     String128 shown{};

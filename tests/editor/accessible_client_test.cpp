@@ -225,6 +225,8 @@ TEST_F(AccessibleClientTest, EveryRequestMakesANewObjectThatKeepsTheEditorAlive)
     IAccessible* second = clientObject();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, acc);
+    EXPECT_EQ(second->AddRef(), 2u) << "the client holds the only reference";
+    EXPECT_EQ(second->Release(), 1u);
     IDispatch* dispatch = nullptr;
     ASSERT_EQ(second->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)), S_OK);
     EXPECT_EQ(static_cast<void*>(dispatch), static_cast<void*>(second)) << "one interface table";

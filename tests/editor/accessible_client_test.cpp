@@ -306,6 +306,7 @@ TEST_F(AccessibleClientTest, TypedValuesAreEditsWithUndoHistory) {
     instance->handler.events.clear();
     for (const wchar_t* refused : {L"50 Hz", L"3 ss", L"abc", L"", L"   "})
         EXPECT_EQ(acc->put_accValue(child(2), Text(refused)), E_INVALIDARG) << refused;
+    EXPECT_EQ(acc->put_accValue(child(2), Text(std::wstring(L"5\0 %", 4))), E_INVALIDARG) << "read to its full length";
     EXPECT_EQ(acc->put_accValue(child(2), nullptr), E_INVALIDARG);
     EXPECT_EQ(acc->put_accValue(shortChild(2), Text(L"20")), E_INVALIDARG);
     EXPECT_EQ(acc->put_accValue(child(4), Text(L"1")), E_INVALIDARG);

@@ -104,7 +104,7 @@ private:
     void forgetPolledValues();
     void startDrag(ControlIndex knob, PointF point);
     void cancelDrag();
-    bool moveFocusInMenu(int step);
+    void moveFocusInMenu(int step);
     void activateInAbout(ControlIndex index);
     void leaveMenu(ControlIndex newFocus);
 

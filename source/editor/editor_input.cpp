@@ -146,7 +146,7 @@ void Editor::applyWheel(double steps, PointF point) {
 }
 
 // Up and Down in the open menu: the next row in that direction that can be used, with wrap-around.
-bool Editor::moveFocusInMenu(int step) {
+void Editor::moveFocusInMenu(int step) {
     int rows = 4, highest = kControlAbout;
     if (ui_.updateStatus == UpdateStatus::UpToDate || ui_.updateStatus == UpdateStatus::Failed) {
         rows = 5;
@@ -164,10 +164,9 @@ bool Editor::moveFocusInMenu(int step) {
                              (candidate == kControlCheckUpdates && ui_.updateStatus == UpdateStatus::Checking);
         if (!skipped) {
             focusControl(candidate);
-            break;
+            return;
         }
     }
-    return true;
 }
 
 bool Editor::handleKey(int vk, bool ctrlOrAlt, bool shift) {

@@ -215,7 +215,9 @@ TEST_F(EditorInputTest, KeysOnAKnobStepItOneGesturePerPress) {
         EXPECT_EQ(key(c.vk, c.shift), c.handled) << c.vk;
         EXPECT_NEAR(decay(), c.expected, 1e-12) << c.vk;
         EXPECT_EQ(ui().focusCuesVisible, c.handled) << "handled keys show the focus cues";
-        if (c.handled) EXPECT_EQ(model.calls, (Calls{"begin 2", "change 2", "end 2"}));
+        if (c.handled) {
+            EXPECT_EQ(model.calls, (Calls{"begin 2", "change 2", "end 2"}));
+        }
     }
     decay() = 0.5;
     EXPECT_FALSE(editor->handleKey(keys::kUp, true, false)) << "Control or Alt: never handled";

@@ -59,7 +59,7 @@ test-tsan: deps
 # new inputs go to build/fuzz/corpus/<target>, crashes to build/fuzz/findings/<target>.
 FUZZ_SECONDS ?= 180
 FUZZ_WORKERS ?= 4
-FUZZ_TARGETS := fuzz_state fuzz_manifest fuzz_parameter_text fuzz_update_response fuzz_host_script
+FUZZ_TARGETS := fuzz_state fuzz_manifest fuzz_parameter_text fuzz_knob_text fuzz_update_response fuzz_host_script
 fuzz: deps
 	cmake -S . -B $(FUZZ) $(SANITIZER_CMAKE) -DLUMEO_SANITIZE=address,undefined -DLUMEO_FUZZ=ON
 	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS)

@@ -11,6 +11,7 @@
 #include "editor/editor_input.h"
 #include "fakes.h"
 #include "module/product.h"
+#include "updates/fake_platform.h"
 
 namespace lumeokit {
 namespace {
@@ -36,11 +37,16 @@ protected:
     EditorInputTest() {
         auto fake = std::make_unique<FakePlatform>(log);
         platform = fake.get();
-        editor = owned(new Editor(model, nullptr, std::move(fake)));
+        editor = owned(new Editor(model, nullptr, std::move(fake), &services.platform));
         EXPECT_EQ(editor->attached(&parentWindow, kPlatformTypeHWND), kResultOk);
         platform->keyboardFocus = true;
+        services.transport.answers = false;  // a check that runs ends as Failed
     }
-    ~EditorInputTest() override { editor->removed(); }
+    ~EditorInputTest() override {
+        editor->removed();
+        // Only one check may be under way in the process: let a started worker finish.
+        if (services.scheduler.pending) services.scheduler.runPending();
+    }
 
     UiState& ui() { return editor->ui(); }
     double& decay() { return model.values[kDecayId]; }
@@ -68,6 +74,7 @@ protected:
     FakeModel model;
     PlatformLog log;
     FakePlatform* platform;
+    orvex::updates::testing::FakePlatform services;
     IPtr<Editor> editor;
 };
 
@@ -364,20 +371,40 @@ TEST_F(EditorInputTest, CheckForUpdatesFromDownloadMovesFocusAndDropsTheOldResul
     editor->activateControl(kControlCheckUpdates);
     EXPECT_EQ(ui().focusIndex, kControlCheckUpdates);
     EXPECT_TRUE(ui().menuOpen) << "the menu stays open";
-    // Running where the system has an update service, a refused start (none here natively) at once.
-    EXPECT_TRUE(ui().updateStatus == UpdateStatus::Checking || ui().updateStatus == UpdateStatus::Failed);
-    EXPECT_LT(controlCount(ui()), 12) << "the Download row is gone";
+    EXPECT_EQ(ui().updateStatus, UpdateStatus::Checking);
+    EXPECT_EQ(controlCount(ui()), 10) << "the Download row is gone, and no status row while checking";
     EXPECT_EQ(log.events, (std::vector<std::pair<WinEvent, int32_t>>{{WinEvent::kStateChange, 9}}));
+    EXPECT_FALSE(isEnabled(ui(), model, kControlCheckUpdates));
+
+    services.scheduler.runPending();
+    editor->pollTick();
+    EXPECT_EQ(ui().updateStatus, UpdateStatus::Failed);
+    ui().focusIndex = kControlAbout;
+    EXPECT_TRUE(key(keys::kDown));
+    EXPECT_EQ(ui().focusIndex, kControlUserGuide) << "the status row is passed over";
+}
+
+TEST_F(EditorInputTest, ARefusedCheckShowsAsFailedAtOnce) {
+    services.scheduler.accepts = false;
+    openMenu();
+    editor->activateControl(kControlCheckUpdates);
+    EXPECT_EQ(ui().updateStatus, UpdateStatus::Failed);
+    EXPECT_TRUE(ui().menuOpen);
 }
 
 TEST_F(EditorInputTest, LosingTheFocusCancelsACheckAndClosesTheMenuButNotTheAboutPanel) {
     openMenu();
-    ui().updateStatus = UpdateStatus::Checking;
+    editor->activateControl(kControlCheckUpdates);
+    ASSERT_EQ(ui().updateStatus, UpdateStatus::Checking);
     ui().focusIndex = kControlAbout;
     editor->focusLost();
     EXPECT_FALSE(ui().menuOpen);
     EXPECT_EQ(ui().updateStatus, UpdateStatus::Idle);
+    EXPECT_EQ(editor->updateChecker().poll(), UpdateStatus::Idle) << "the running check was dropped";
     EXPECT_EQ(ui().focusIndex, kControlAbout) << "the focus index is left as it was";
+    services.scheduler.runPending();
+    editor->pollTick();
+    EXPECT_EQ(ui().updateStatus, UpdateStatus::Idle) << "its result is never shown";
     openMenu();
     EXPECT_EQ(controlCount(ui()), 10) << "reopened without a status row";
     editor->activateControl(kControlAbout);

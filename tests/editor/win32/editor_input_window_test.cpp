@@ -329,6 +329,25 @@ TEST_F(EditorInputWindowTest, HostKeyAndWheelCallsReachTheFocusedKnob) {
     EXPECT_EQ(events().size(), 9u);
 }
 
+TEST_F(EditorInputWindowTest, DoubleClickRestoresTheDefaultAndHoverEndsWhenThePointerLeaves) {
+    drag(104, 383, {{104, 463}});  // Mix down by half
+    EXPECT_NEAR(value(kMix), 0.5, 1e-9);
+    send(WM_LBUTTONDOWN, MK_LBUTTON, at(104, 383));
+    send(WM_LBUTTONUP, 0, at(104, 383));
+    events().clear();
+    send(WM_LBUTTONDBLCLK, MK_LBUTTON, at(104, 383));
+    send(WM_LBUTTONUP, 0, at(104, 383));
+    EXPECT_EQ(value(kMix), 1.0);
+    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::Begin, Kind::Perform, Kind::End}));
+
+    constexpr POINT kHelpHighlight{327, 26};  // inside the Help button's highlight, clear of its glyph
+    EXPECT_TRUE(closeTo(shot().rgb(kHelpHighlight.x, kHelpHighlight.y), kMenuPanel, 2));
+    send(WM_MOUSEMOVE, 0, at(338, 16));
+    EXPECT_TRUE(closeTo(shot().rgb(kHelpHighlight.x, kHelpHighlight.y), 0x394546, 3)) << "hovered";
+    send(WM_MOUSELEAVE, 0, 0);
+    EXPECT_TRUE(closeTo(shot().rgb(kHelpHighlight.x, kHelpHighlight.y), kMenuPanel, 2)) << "left";
+}
+
 TEST_F(EditorInputWindowTest, PrivateMessagesFromOutsideChangeNothing) {
     double elsewhere = 0.25;
     EXPECT_EQ(send(kMsgSetControlValue, 1, reinterpret_cast<LPARAM>(&elsewhere)), 0);

@@ -266,6 +266,19 @@ TEST_F(EditorInputWindowTest, ADragIsOneGestureAndOneUndoStep) {
     EXPECT_NEAR(value(kDecay), kDecayDefault, 1e-6);
 }
 
+TEST_F(EditorInputWindowTest, EscapeDuringADragPutsTheStartValueBack) {
+    send(WM_LBUTTONDOWN, MK_LBUTTON, at(180, 215));
+    EXPECT_EQ(GetCapture(), window);
+    send(WM_MOUSEMOVE, MK_LBUTTON, at(180, 100));
+    send(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    send(WM_MOUSEMOVE, MK_LBUTTON, at(180, 50));
+    send(WM_LBUTTONUP, 0, at(180, 50));
+    EXPECT_EQ(value(kDecay), kDecayDefault);
+    ASSERT_EQ(kinds(), (std::vector<Kind>{Kind::Begin, Kind::Perform, Kind::Perform, Kind::End}));
+    EXPECT_EQ(events()[2].value, kDecayDefault);
+}
+
 TEST_F(EditorInputWindowTest, PointerCoordinatesAreSigned16BitValues) {
     // Left of the window: dx = -640 brings the knob from its default to 0; read unsigned it would go to 1.
     drag(180, 215, {{-460, 215}});

@@ -105,6 +105,11 @@ private:
     void startDrag(ControlIndex knob, PointF point);
     void cancelDrag();
     void moveFocusInMenu(int step);
+    bool keyInAbout(int vk, bool shift);
+    void tabToNextControl(bool shift);
+    bool escape();
+    bool keyInMenu(int vk);
+    bool keyOnFocusedControl(int vk, bool shift);
     void activateInAbout(ControlIndex index);
     void leaveMenu(ControlIndex newFocus);
 

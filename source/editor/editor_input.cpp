@@ -169,78 +169,94 @@ void Editor::moveFocusInMenu(int step) {
     }
 }
 
+bool Editor::keyInAbout(int vk, bool shift) {
+    if (vk == keys::kTab) {
+        const int k = std::clamp(ui_.focusIndex, kControlCloseAbout, kControlPluginPage);
+        focusControl(kControlCloseAbout + (k - kControlCloseAbout + (shift ? 2 : 1)) % 3);
+    } else if (vk == keys::kReturn || vk == keys::kSpace) {
+        activateControl(ui_.focusIndex);
+    } else if (vk == keys::kEscape) {
+        closeAbout();
+    }
+    return true;  // the panel is modal: every key stays with it
+}
+
+void Editor::tabToNextControl(bool shift) {
+    endDrag();
+    int next = ui_.focusIndex;
+    if (ui_.menuOpen) {
+        closeMenu();
+        next = kControlHelp;
+    }
+    // Truncating remainder: from no focus (-1) Tab reaches Decay and Shift+Tab Redo.
+    const int advance = shift ? kMainControlCount - 1 : 1;
+    for (int tries = 0; tries < kMainControlCount; ++tries) {
+        next = (next + advance) % kMainControlCount;
+        if (next == kControlUndo && !model_.canUndo()) continue;
+        if (next == kControlRedo && !model_.canRedo()) continue;
+        break;
+    }
+    focusControl(next);
+}
+
+bool Editor::escape() {
+    if (ui_.dragIndex >= 0) {
+        cancelDrag();
+    } else if (ui_.menuOpen) {
+        closeMenu();
+        platform_->repaint();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool Editor::keyInMenu(int vk) {
+    if (vk == keys::kReturn || vk == keys::kSpace)
+        activateControl(ui_.focusIndex);
+    else if (vk == keys::kUp || vk == keys::kDown)
+        moveFocusInMenu(vk == keys::kDown ? 1 : -1);
+    else
+        return false;
+    return true;
+}
+
+bool Editor::keyOnFocusedControl(int vk, bool shift) {
+    const ControlIndex f = ui_.focusIndex;
+    if (f < 0) return false;
+    if (!isKnob(f)) {
+        if (vk != keys::kReturn && vk != keys::kSpace) return false;
+        activateControl(f);
+        return true;
+    }
+    const double v = model_.getNormalized(kControlToParam[f]);
+    const double step = shift ? kFineStep : kStep;
+    switch (vk) {
+        case keys::kHome: setKnobValue(f, 0.0); return true;
+        case keys::kEnd: setKnobValue(f, 1.0); return true;
+        case keys::kUp:
+        case keys::kRight: setKnobValue(f, v + step); return true;
+        case keys::kDown:
+        case keys::kLeft: setKnobValue(f, v - step); return true;
+        default: return false;  // Enter and Space on a knob, Page Up and Down among them
+    }
+}
+
+// The first rule that matches decides.
 bool Editor::handleKey(int vk, bool ctrlOrAlt, bool shift) {
     // The editor has no shortcuts with Control or Alt; undo and redo are its buttons.
     if (ctrlOrAlt) return false;
-
     bool handled = true;
-    if (ui_.aboutOpen) {
-        if (vk == keys::kTab) {
-            const int k = std::clamp(ui_.focusIndex, kControlCloseAbout, kControlPluginPage);
-            focusControl(kControlCloseAbout + (k - 5 + (shift ? 1 : 0)) % 3);
-        } else if (vk == keys::kReturn || vk == keys::kSpace) {
-            activateControl(ui_.focusIndex);
-        } else if (vk == keys::kEscape) {
-            closeAbout();
-        }
-    } else if (vk == keys::kTab) {
-        endDrag();
-        int current = ui_.focusIndex;
-        if (ui_.menuOpen) {
-            closeMenu();
-            current = kControlHelp;
-        }
-        // Truncating remainder: from no focus (-1) Tab reaches Decay and Shift+Tab Redo.
-        const int advance = shift ? kMainControlCount - 1 : 1;
-        int next = current;
-        for (int tries = 0; tries < kMainControlCount; ++tries) {
-            next = (next + advance) % kMainControlCount;
-            if (next == kControlUndo && !model_.canUndo()) continue;
-            if (next == kControlRedo && !model_.canRedo()) continue;
-            break;
-        }
-        focusControl(next);
-    } else if (vk == keys::kEscape) {
-        if (ui_.dragIndex >= 0) {
-            cancelDrag();
-        } else if (ui_.menuOpen) {
-            closeMenu();
-            platform_->repaint();
-        } else {
-            handled = false;
-        }
-    } else if (ui_.menuOpen) {
-        if (vk == keys::kReturn || vk == keys::kSpace)
-            activateControl(ui_.focusIndex);
-        else if (vk == keys::kUp || vk == keys::kDown)
-            moveFocusInMenu(vk == keys::kDown ? 1 : -1);
-        else
-            handled = false;
-    } else {
-        const ControlIndex f = ui_.focusIndex;
-        if (f < 0) {
-            handled = false;
-        } else if (vk == keys::kReturn || vk == keys::kSpace) {
-            if (isKnob(f))
-                handled = false;
-            else
-                activateControl(f);
-        } else if (!isKnob(f)) {
-            handled = false;
-        } else {
-            const double v = model_.getNormalized(kControlToParam[f]);
-            const double step = shift ? kFineStep : kStep;
-            switch (vk) {
-                case keys::kHome: setKnobValue(f, 0.0); break;
-                case keys::kEnd: setKnobValue(f, 1.0); break;
-                case keys::kUp:
-                case keys::kRight: setKnobValue(f, v + step); break;
-                case keys::kDown:
-                case keys::kLeft: setKnobValue(f, v - step); break;
-                default: handled = false;
-            }
-        }
-    }
+    if (ui_.aboutOpen)
+        handled = keyInAbout(vk, shift);
+    else if (vk == keys::kTab)
+        tabToNextControl(shift);
+    else if (vk == keys::kEscape)
+        handled = escape();
+    else if (ui_.menuOpen)
+        handled = keyInMenu(vk);
+    else
+        handled = keyOnFocusedControl(vk, shift);
 
     if (handled && !ui_.focusCuesVisible) {
         ui_.focusCuesVisible = true;

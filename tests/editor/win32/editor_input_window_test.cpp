@@ -1,10 +1,6 @@
 // The built module's editor window under Wine, driven by real window messages: drags, keys with the
 // keyboard state, the wheel in screen coordinates, the host's key and wheel calls, the private
 // messages from outside, the links through the shell (intercepted), and screenshots of the overlays.
-#include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,10 +10,12 @@
 #include "host/host.h"
 #include "module/product.h"
 #include "pluginterfaces/gui/iplugview.h"
+#include "window_capture.h"
 
 namespace {
 
 using namespace lumeohost;
+using namespace lumeo_wine;
 using namespace Steinberg;
 using Kind = RecordingHandler::Kind;
 
@@ -27,24 +25,6 @@ constexpr UINT kMsgSetControlValue = 0x8052;
 constexpr Vst::ParamID kMix = 1;
 constexpr Vst::ParamID kDecay = 2;
 constexpr double kDecayDefault = 0.5637914160289369;
-
-std::wstring windowsPath(const std::string& unixPath) {
-    std::wstring path = L"Z:";
-    for (char c : unixPath) path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-    return path;
-}
-
-void pumpMessages(DWORD milliseconds) {
-    const DWORD until = GetTickCount() + milliseconds;
-    do {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    } while (static_cast<LONG>(until - GetTickCount()) > 0);
-}
 
 LPARAM at(int x, int y) { return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y))); }
 
@@ -113,78 +93,12 @@ public:
     HWND hwnd;
 };
 
-class Gdiplus {
-public:
-    Gdiplus() {
-        ::Gdiplus::GdiplusStartupInput input;
-        ::Gdiplus::GdiplusStartup(&token_, &input, nullptr);
-    }
-    ~Gdiplus() { ::Gdiplus::GdiplusShutdown(token_); }
-
-private:
-    ULONG_PTR token_ = 0;
-};
-
-// The window's WM_PRINTCLIENT drawing, read back and optionally saved as PNG.
-class Screenshot {
-public:
-    Screenshot(HWND window, int width, int height) : width_(width), height_(height) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc_ = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        pixels_ = static_cast<uint32_t*>(bits);
-        previous_ = SelectObject(dc_, bitmap_);
-        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
-        GdiFlush();
-    }
-    ~Screenshot() {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    uint32_t rgb(int x, int y) const { return pixels_[y * width_ + x] & 0xFFFFFF; }
-    bool save(const std::string& name) const {
-        using namespace ::Gdiplus;
-        CreateDirectoryW(windowsPath(LUMEO_SCREENSHOT_DIR).c_str(), nullptr);
-        const CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-        GpBitmap* image = nullptr;
-        if (DllExports::GdipCreateBitmapFromScan0(width_, height_, width_ * 4, PixelFormat32bppRGB,
-                                                  reinterpret_cast<BYTE*>(pixels_), &image) != Ok)
-            return false;
-        const std::wstring path = windowsPath(std::string(LUMEO_SCREENSHOT_DIR) + "/" + name);
-        const bool saved = DllExports::GdipSaveImageToFile(image, path.c_str(), &png, nullptr) == Ok;
-        DllExports::GdipDisposeImage(image);
-        return saved;
-    }
-
-private:
-    int width_, height_;
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_;
-    uint32_t* pixels_ = nullptr;
-};
-
 // Pixels that tell the overlays apart: a spot of the menu panel right of its title (artwork when the
 // menu is closed) and a plain spot of the header, which the About panel dims.
 constexpr POINT kMenuProbe{330, 60};
 constexpr POINT kHeaderProbe{150, 16};
 constexpr uint32_t kMenuPanel = 0x24292A;  // also the header's colour
 constexpr uint32_t kDimmedHeader = 0x131616;
-
-bool closeTo(uint32_t rgb, uint32_t expected, int tolerance) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(static_cast<int>((rgb >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) > tolerance)
-            return false;
-    return true;
-}
 
 class EditorInputWindowTest : public ::testing::Test {
 protected:
@@ -244,7 +158,7 @@ protected:
     IPluginFactory* factory = nullptr;
     std::unique_ptr<Instance> instance;
     HostWindow host;
-    Gdiplus gdiplus;
+    GdiplusSession gdiplus;
     IPlugView* view = nullptr;
     HWND window = nullptr;
 };
@@ -384,22 +298,22 @@ TEST_F(EditorInputWindowTest, PrivateMessagesFromOutsideChangeNothing) {
 TEST_F(EditorInputWindowTest, MenuAndAboutScreenshotsAndTheirLinks) {
     click(338, 16);  // Help
     const Screenshot idle = shot();
-    EXPECT_TRUE(idle.save("menu-idle.png"));
+    EXPECT_TRUE(idle.save(LUMEO_SCREENSHOT_DIR, "menu-idle.png"));
     EXPECT_TRUE(closeTo(idle.rgb(kMenuProbe.x, kMenuProbe.y), kMenuPanel, 2));
     EXPECT_TRUE(closeTo(idle.rgb(137, 115), 0x344041, 4)) << "User guide has the focus highlight";
 
     click(200, 177);  // Check for updates: no update host is reachable from the test machine
     const Screenshot checking = shot();
-    EXPECT_TRUE(checking.save("menu-checking.png"));
+    EXPECT_TRUE(checking.save(LUMEO_SCREENSHOT_DIR, "menu-checking.png"));
     // The poll timer adopts the result; the check gives up within its 5 s budget at the latest.
     for (int i = 0; i < 160 && !closeTo(shot().rgb(200, 250), 0x24292A, 4); ++i) pumpMessages(50);
     const Screenshot failed = shot();
-    EXPECT_TRUE(failed.save("menu-failed.png"));
+    EXPECT_TRUE(failed.save(LUMEO_SCREENSHOT_DIR, "menu-failed.png"));
     EXPECT_TRUE(closeTo(failed.rgb(200, 250), 0x24292A, 4)) << "the panel grew by a plain status row";
 
     click(200, 208);  // About
     const Screenshot about = shot();
-    EXPECT_TRUE(about.save("about.png"));
+    EXPECT_TRUE(about.save(LUMEO_SCREENSHOT_DIR, "about.png"));
     EXPECT_TRUE(closeTo(about.rgb(kHeaderProbe.x, kHeaderProbe.y), kDimmedHeader, 4)) << "the editor is dimmed";
 
     click(110, 312);  // website

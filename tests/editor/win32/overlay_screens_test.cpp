@@ -1,83 +1,23 @@
 // The help menu with the results an update check can bring, and the About panel with a highlighted
 // link, drawn by the real Win32 window and GDI+ backend into screenshots. The editor is built here
 // around a fake model so that each result can be shown without an update host.
-#include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "editor/editor.h"
-#include "editor/win32/win32_platform.h"
 #include "editor/fakes.h"
+#include "editor/win32/win32_platform.h"
+#include "window_capture.h"
 
 namespace lumeokit {
 namespace {
 
 using namespace Steinberg;
+using lumeo_wine::closeTo;
+using lumeo_wine::Screenshot;
 
-std::wstring windowsPath(const std::string& unixPath) {
-    std::wstring path = L"Z:";
-    for (char c : unixPath) path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-    return path;
-}
-
-class Frame {
-public:
-    explicit Frame(HWND window) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = -kHeight;  // top-down
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc_ = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        pixels_ = static_cast<uint32_t*>(bits);
-        previous_ = SelectObject(dc_, bitmap_);
-        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
-        GdiFlush();
-    }
-    ~Frame() {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    uint32_t rgb(int x, int y) const { return pixels_[y * kWidth + x] & 0xFFFFFF; }
-    bool save(const std::string& name) const {
-        using namespace Gdiplus;
-        CreateDirectoryW(windowsPath(LUMEO_SCREENSHOT_DIR).c_str(), nullptr);
-        const CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-        GpBitmap* image = nullptr;
-        if (DllExports::GdipCreateBitmapFromScan0(kWidth, kHeight, kWidth * 4, PixelFormat32bppRGB,
-                                                  reinterpret_cast<BYTE*>(pixels_), &image) != Ok)
-            return false;
-        const bool saved =
-            DllExports::GdipSaveImageToFile(image, windowsPath(std::string(LUMEO_SCREENSHOT_DIR) + "/" + name).c_str(),
-                                            &png, nullptr) == Ok;
-        DllExports::GdipDisposeImage(image);
-        return saved;
-    }
-
-    static constexpr int kWidth = 360, kHeight = 510;
-
-private:
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_;
-    uint32_t* pixels_ = nullptr;
-};
-
-bool closeTo(uint32_t rgb, uint32_t expected, int tolerance) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(static_cast<int>((rgb >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) > tolerance)
-            return false;
-    return true;
-}
+constexpr int kWidth = 360, kHeight = 510;
 
 class OverlayScreensTest : public ::testing::Test {
 protected:
@@ -125,14 +65,14 @@ TEST_F(OverlayScreensTest, MenuInEachUpdateStatus) {
         editor->ui().menuOpen = true;
         editor->ui().updateStatus = c.status;
         editor->ui().focusIndex = c.focus;
-        const Frame frame(window);
-        EXPECT_TRUE(frame.save(c.file));
+        const Screenshot frame(window, kWidth, kHeight);
+        EXPECT_TRUE(frame.save(LUMEO_SCREENSHOT_DIR, c.file));
         EXPECT_TRUE(closeTo(frame.rgb(kStatusX, kStatusY), c.statusRow, 3))
             << c.file << " " << std::hex << frame.rgb(kStatusX, kStatusY);
     }
     editor->ui().updateStatus = UpdateStatus::UpdateAvailable;
     editor->ui().focusIndex = kControlDownload;
-    const Frame available(window);
+    const Screenshot available(window, kWidth, kHeight);
     EXPECT_TRUE(closeTo(available.rgb(340, 270), 0x344041, 3)) << "the focused Download row is highlighted";
 }
 
@@ -140,8 +80,8 @@ TEST_F(OverlayScreensTest, AboutPanelWithAHoveredLink) {
     editor->ui().aboutOpen = true;
     editor->ui().focusIndex = kControlCloseAbout;
     editor->ui().hoverIndex = kControlPluginPage;
-    const Frame frame(window);
-    EXPECT_TRUE(frame.save("about-hover.png"));
+    const Screenshot frame(window, kWidth, kHeight);
+    EXPECT_TRUE(frame.save(LUMEO_SCREENSHOT_DIR, "about-hover.png"));
     EXPECT_TRUE(closeTo(frame.rgb(191, 312), 0x85DAE0, 40)) << "the hovered link's outline " << std::hex
                                                             << frame.rgb(191, 312);
     EXPECT_FALSE(closeTo(frame.rgb(39, 312), 0x85DAE0, 40)) << "the other link keeps its plain outline";

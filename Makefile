@@ -48,12 +48,13 @@ test-asan: deps
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest $(CTEST_FLAGS) -j $(JOBS) $(SANITIZER_CTEST_EXCLUDE)
 
-# The whole native suite under ThreadSanitizer, the UI/audio stress test among it.
+# The whole native suite under ThreadSanitizer, the UI/audio stress test among it. The engine's
+# allocation count cannot be taken there: the static runtime keeps operator new for itself.
 test-tsan: deps
 	cmake -S . -B $(TSAN) $(SANITIZER_CMAKE) -DLUMEO_SANITIZE=thread
 	cmake --build $(TSAN) -j $(JOBS)
 	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest $(CTEST_FLAGS) -j $(JOBS) $(SANITIZER_CTEST_EXCLUDE)
+	  ctest $(CTEST_FLAGS) -j $(JOBS) -E "module_ardour_scan|dsp_allocation_test"
 
 # Every fuzz target for FUZZ_SECONDS on FUZZ_WORKERS processes, starting from its committed corpus;
 # new inputs go to build/fuzz/corpus/<target>, crashes to build/fuzz/findings/<target>.

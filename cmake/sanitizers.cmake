@@ -24,6 +24,9 @@ if(LUMEO_SANITIZE)
       endif()
     endfunction()
     cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL lumeo_module_takes_sanitizer_from_host)
+    # The static runtime defines operator new and delete in one object; tests that count
+    # allocations bring their own, which come first on the link line and are the ones kept.
+    add_link_options(-Wl,--allow-multiple-definition)
   else()
     # The shared runtime: the plug-in module is linked with --no-undefined and is loaded by test
     # programs, so module and program share one runtime.

@@ -1,6 +1,5 @@
 // GetPluginFactory: the module's one factory, describing the one effect class.
 #include <cstring>
-#include <new>
 
 #include "pluginterfaces/base/funknown.h"
 #include "plugin/plugin.h"
@@ -55,10 +54,14 @@ const PClassInfo2& classInfo() {
     return info;
 }
 
+// No failure may pass into the host: a failed allocation or construction is just no instance
+// (the memory of a throwing constructor is released by the new-expression).
 FUnknown* createPlugin(void*) {
-    Plugin* plugin = new (std::nothrow) Plugin;
-    if (!plugin) return nullptr;
-    return static_cast<Vst::IAudioProcessor*>(plugin);
+    try {
+        return static_cast<Vst::IAudioProcessor*>(new Plugin);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 }  // namespace

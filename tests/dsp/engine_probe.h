@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/reverb_engine.h"
+#include "dsp/shelf_filter.h"
 
 namespace lumeokit {
 
@@ -11,7 +12,13 @@ struct ReverbEngineProbe {
     static double lowCutSmoothed(const ReverbEngine& e) { return e.lowCutSmoothed; }
     static double controlSmoothing(const ReverbEngine& e) { return e.controlSmoothing; }
     static double lineGain(const ReverbEngine& e, int line) { return e.lineGains[line]; }
-    static const ShelfFilter& shelf(const ReverbEngine& e, int line, int k) { return e.shelves[line][k]; }
+    static ShelfFilter shelf(const ReverbEngine& e, int line, int k) {
+        ShelfFilter s;
+        s.a1 = e.shelfA1[k][line];
+        s.b0 = e.shelfB0[k][line];
+        s.b1 = e.shelfB1[k][line];
+        return s;
+    }
     static const LowCutFilter& lowCut(const ReverbEngine& e) { return e.lowCut; }
     static double dryGain(const ReverbEngine& e) { return e.dryGain; }
     static double wetGain(const ReverbEngine& e) { return e.wetGain; }

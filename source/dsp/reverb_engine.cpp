@@ -2,8 +2,6 @@
 
 #include <bit>
 
-#include <emmintrin.h>
-
 #include "dsp/control_tables.h"
 #include "dsp/shelf_filter.h"
 #include "dsp/walsh_hadamard.h"
@@ -30,14 +28,14 @@ constexpr std::array<double, kLineCount> perLine(Make make) {
 constexpr auto kLateWeightA = perLine([](int i) { return 0.25 * signA(i); });
 constexpr auto kLateWeightB = perLine([](int i) { return 0.25 * signB(i); });
 constexpr auto kFirstPassWeightA = perLine([](int i) { return 0.0625 * signA(i) * signB(i); });
-alignas(16) constexpr auto kInjectWeight = perLine([](int i) { return 0.25 * signB(i); });
+constexpr auto kInjectWeight = perLine([](int i) { return 0.25 * signB(i); });
 
 double shortTapFraction(int i) { return 0.131 + 0.013 * static_cast<double>(i % 5); }
 double longTapFraction(int i) { return 0.571 + 0.019 * static_cast<double>(i % 4); }
 
 }  // namespace
 
-ReverbEngine::ReverbEngine() = default;
+ReverbEngine::ReverbEngine(InstructionSet instructions) : kernels(&networkKernels(instructions)) {}
 
 void ReverbEngine::prepare(double requestedRate) {
     // A failed allocation below leaves buffers half resized: pass through until a prepare completes.
@@ -91,7 +89,7 @@ void ReverbEngine::reset() {
     for (Allpass& diffuser : diffusers) diffuser.line.clear();
     outputAllpassLeft.line.clear();
     outputAllpassRight.line.clear();
-    for (auto& stage : shelfState) stage.fill(0.0);
+    for (auto& stage : loopFilters.state) stage.fill(0.0);
     lowCut.clear();
     wetState = {0.0, 0.0};
     std::fill(alignment.begin(), alignment.end(), AlignedFrame{});
@@ -137,13 +135,13 @@ void ReverbEngine::setLoopFilters() {
     const DecayRates rates = decayRatesAt(decaySmoothed);
     for (int i = 0; i < kLineCount; ++i) {
         const double delaySeconds = lines[i].length() / sampleRate;
-        lineGains[i] = std::exp(rates[0] * delaySeconds);
+        loopFilters.gains[i] = std::exp(rates[0] * delaySeconds);
         for (int k = 0; k < kShelfCount; ++k) {
             ShelfFilter shelf;
             shelf.setLowShelf(shelfTan[k], std::exp(rates[k + 1] * delaySeconds));
-            shelfA1[k][i] = shelf.a1;
-            shelfB0[k][i] = shelf.b0;
-            shelfB1[k][i] = shelf.b1;
+            loopFilters.a1[k][i] = shelf.a1;
+            loopFilters.b0[k][i] = shelf.b0;
+            loopFilters.b1[k][i] = shelf.b1;
         }
     }
     decayOfLoopFilters = decaySmoothed;
@@ -181,81 +179,32 @@ void ReverbEngine::skipSilentBlock(int count) {
 
 bool ReverbEngine::recursiveStatesAreZero() const {
     double any = std::fabs(lowCut.s1) + std::fabs(lowCut.s2) + std::fabs(wetState[0]) + std::fabs(wetState[1]);
-    for (const auto& stage : shelfState) {
+    for (const auto& stage : loopFilters.state) {
         for (double s : stage) any += std::fabs(s);
     }
     return any == 0.0;
 }
 
-void ReverbEngine::readLineTaps(int i, int count, double* lineOutput, double* lateA, double* lateB,
-                                double* firstA, double* firstB) const {
-    alignas(16) std::array<double, kControlInterval> y0, y1, y2, e0, e1, e2;
+void ReverbEngine::readLineTaps(int i, int count, double* lineOutput, const TapSums& sums) const {
+    // Tap runs that cross the end of their buffer are first gathered into runs of their own.
+    alignas(32) std::array<std::array<double, kControlInterval + 1>, 6> gathered;
     const int64_t nominal = lines[i].length();
-    readWholeRun(lines[i], nominal, count, y0.data());
-    readRun(lines[i], shortTaps[i], count, y1.data());
-    readRun(lines[i], longTaps[i], count, y2.data());
-    // The input line holds what each line received on its first pass, at the same delays.
-    readWholeRun(inputLine, nominal, count, e0.data());
-    readRun(inputLine, shortTaps[i], count, e1.data());
-    readRun(inputLine, longTaps[i], count, e2.data());
-    const double weightA = kLateWeightA[i];
-    const double weightB = kLateWeightB[i];
-    const double weightFirstA = kFirstPassWeightA[i];
-    for (int k = 0; k < count; ++k) {
-        lateA[k] += weightA * (y0[k] - 0.39 * y1[k] + 0.43 * y2[k]);
-        lateB[k] += weightB * (y0[k] + 0.47 * y1[k] - 0.31 * y2[k]);
-        firstA[k] += weightFirstA * (e0[k] - 0.39 * e1[k] + 0.43 * e2[k]);
-        firstB[k] += 0.0625 * (e0[k] + 0.47 * e1[k] - 0.31 * e2[k]);
-        lineOutput[k] = y0[k];
-    }
-}
-
-bool ReverbEngine::loopStep(std::array<double, kLineCount>& z, double diffusedInput) {
-    const __m128d signBit = _mm_set1_pd(-0.0);
-    const __m128d tiny = _mm_set1_pd(1e-27);
-    auto flush = [&](__m128d v) { return _mm_andnot_pd(_mm_cmplt_pd(_mm_andnot_pd(signBit, v), tiny), v); };
-    __m128d lanes[kLineCount / 2];
-    for (int v = 0; v < kLineCount / 2; ++v) lanes[v] = _mm_load_pd(&z[2 * v]);
-    for (int s = 0; s < kShelfCount; ++s) {
-        for (int v = 0; v < kLineCount / 2; ++v) {
-            const __m128d in = lanes[v];
-            const __m128d out = _mm_add_pd(_mm_mul_pd(_mm_load_pd(&shelfB0[s][2 * v]), in),
-                                           _mm_load_pd(&shelfState[s][2 * v]));
-            const __m128d state = _mm_sub_pd(_mm_mul_pd(_mm_load_pd(&shelfB1[s][2 * v]), in),
-                                             _mm_mul_pd(_mm_load_pd(&shelfA1[s][2 * v]), out));
-            _mm_store_pd(&shelfState[s][2 * v], flush(state));
-            lanes[v] = out;
-        }
-    }
-    for (int v = 0; v < kLineCount / 2; ++v) lanes[v] = _mm_mul_pd(_mm_load_pd(&lineGains[2 * v]), lanes[v]);
-    // Walsh-Hadamard butterflies in the same order as walshHadamard16: pairs, then 2, 4, 8 apart.
-    for (int v = 0; v < kLineCount / 2; ++v) {
-        const __m128d swapped = _mm_shuffle_pd(lanes[v], lanes[v], 1);
-        lanes[v] = _mm_move_sd(_mm_sub_pd(swapped, lanes[v]), _mm_add_pd(lanes[v], swapped));
-    }
-    for (int half = 1; half < kLineCount / 2; half *= 2) {
-        for (int block = 0; block < kLineCount / 2; block += 2 * half) {
-            for (int v = block; v < block + half; ++v) {
-                const __m128d a = lanes[v];
-                const __m128d b = lanes[v + half];
-                lanes[v] = _mm_add_pd(a, b);
-                lanes[v + half] = _mm_sub_pd(a, b);
-            }
-        }
-    }
-    const __m128d quarter = _mm_set1_pd(0.25);
-    const __m128d input = _mm_set1_pd(diffusedInput);
-    const __m128d low = _mm_set1_pd(-kSignalLimit);
-    const __m128d high = _mm_set1_pd(kSignalLimit);
-    __m128d any = _mm_setzero_pd();
-    for (int v = 0; v < kLineCount / 2; ++v) {
-        const __m128d value = _mm_add_pd(_mm_mul_pd(quarter, lanes[v]),
-                                         _mm_mul_pd(_mm_load_pd(&kInjectWeight[2 * v]), input));
-        const __m128d stored = flush(_mm_min_pd(_mm_max_pd(value, low), high));
-        any = _mm_or_pd(any, stored);
-        _mm_store_pd(&z[2 * v], stored);
-    }
-    return _mm_movemask_pd(_mm_cmpneq_pd(any, _mm_setzero_pd())) != 0;
+    const TapRuns runs = {
+        contiguousRun(lines[i], nominal, count, gathered[0].data()),
+        contiguousRun(lines[i], shortTaps[i].behind, count + 1, gathered[1].data()),
+        contiguousRun(lines[i], longTaps[i].behind, count + 1, gathered[2].data()),
+        // The input line holds what each line received on its first pass, at the same delays.
+        contiguousRun(inputLine, nominal, count, gathered[3].data()),
+        contiguousRun(inputLine, shortTaps[i].behind, count + 1, gathered[4].data()),
+        contiguousRun(inputLine, longTaps[i].behind, count + 1, gathered[5].data()),
+        shortTaps[i].fraction,
+        longTaps[i].fraction,
+        kLateWeightA[i],
+        kLateWeightB[i],
+        kFirstPassWeightA[i],
+    };
+    kernels->addTaps(runs, sums, count);
+    for (int k = 0; k < count; ++k) lineOutput[k] = runs.y0[k];
 }
 
 void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
@@ -283,17 +232,16 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     // Network taps, line by line over the whole block: no tap reaches a sample of this block.
     alignas(16) std::array<double, kControlInterval> lateA{}, lateB{}, firstA{}, firstB{};
     alignas(16) std::array<std::array<double, kControlInterval>, kLineCount> lineOut;
-    for (int i = 0; i < kLineCount; ++i) {
-        readLineTaps(i, count, lineOut[i].data(), lateA.data(), lateB.data(), firstA.data(), firstB.data());
-    }
+    const TapSums sums = {lateA.data(), lateB.data(), firstA.data(), firstB.data()};
+    for (int i = 0; i < kLineCount; ++i) readLineTaps(i, count, lineOut[i].data(), sums);
 
     // Loop filters, gains and feedback matrix, sample by sample across all 16 lines at once.
     alignas(16) std::array<std::array<double, kControlInterval>, kLineCount> feedback;
     bool anyStored = false;
     for (int k = 0; k < count; ++k) {
-        alignas(16) std::array<double, kLineCount> z;
+        alignas(32) std::array<double, kLineCount> z;
         for (int i = 0; i < kLineCount; ++i) z[i] = lineOut[i][k];
-        anyStored |= loopStep(z, diffused[k]);
+        anyStored |= kernels->loopStep(loopFilters, kInjectWeight, diffused[k], z);
         for (int j = 0; j < kLineCount; ++j) feedback[j][k] = z[j];
     }
     if (anyStored) stored = 1.0;

@@ -11,6 +11,7 @@
 #include "dsp/engine_layout.h"
 #include "dsp/flush_tiny.h"
 #include "dsp/low_cut_filter.h"
+#include "dsp/network_kernels.h"
 #include "dsp/tap_run.h"
 
 namespace lumeokit {
@@ -24,7 +25,8 @@ namespace lumeokit {
 // what the network computes one sample at a time.
 class ReverbEngine {
 public:
-    ReverbEngine();
+    // The instruction set of the network's inner loops; every set gives the same output.
+    explicit ReverbEngine(InstructionSet instructions = bestInstructionSet());
 
     // Sizes every buffer for the rate (non-finite or outside 8000..768000 Hz means 48000) and resets.
     // Throws std::bad_alloc when memory cannot be obtained; the engine then passes audio through
@@ -96,22 +98,15 @@ private:
     bool recursiveStatesAreZero() const;
     // Reads the three taps of line i (and of the input line at the same delays) for the block, adds
     // them into the output sums and returns the nominal-delay outputs.
-    void readLineTaps(int i, int count, double* lineOutput, double* lateA, double* lateB, double* firstA,
-                      double* firstB) const;
-    // One sample of the loop: the lines' outputs z through their shelves and gains and the feedback
-    // matrix, plus the injected input, become the values to store (in z). Returns whether any is not 0.
-    bool loopStep(std::array<double, kLineCount>& z, double diffusedInput);
+    void readLineTaps(int i, int count, double* lineOutput, const TapSums& sums) const;
 
     std::array<DelayLine, kLineCount> lines;
-    // Loop filters stored per shelf stage across the 16 lines, so each stage runs on all lines at once.
-    alignas(16) std::array<std::array<double, kLineCount>, kShelfCount> shelfA1{};
-    alignas(16) std::array<std::array<double, kLineCount>, kShelfCount> shelfB0{};
-    alignas(16) std::array<std::array<double, kLineCount>, kShelfCount> shelfB1{};
-    alignas(16) std::array<std::array<double, kLineCount>, kShelfCount> shelfState{};
+    // Shelves and broadband gains of all lines, so each stage runs on all lines at once.
+    LoopFilterBank loopFilters;
+    const NetworkKernels* kernels;
     std::array<Allpass, kDiffuserCount> diffusers;
     Allpass outputAllpassLeft;
     Allpass outputAllpassRight;
-    alignas(16) std::array<double, kLineCount> lineGains{};
     DelayLine inputLine;  // the diffused input, read at the lines' tap positions
     std::array<FixedTap, kLineCount> shortTaps{};
     std::array<FixedTap, kLineCount> longTaps{};

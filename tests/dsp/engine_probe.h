@@ -11,12 +11,12 @@ struct ReverbEngineProbe {
     static double decaySmoothed(const ReverbEngine& e) { return e.decaySmoothed; }
     static double lowCutSmoothed(const ReverbEngine& e) { return e.lowCutSmoothed; }
     static double controlSmoothing(const ReverbEngine& e) { return e.controlSmoothing; }
-    static double lineGain(const ReverbEngine& e, int line) { return e.lineGains[line]; }
+    static double lineGain(const ReverbEngine& e, int line) { return e.loopFilters.gains[line]; }
     static ShelfFilter shelf(const ReverbEngine& e, int line, int k) {
         ShelfFilter s;
-        s.a1 = e.shelfA1[k][line];
-        s.b0 = e.shelfB0[k][line];
-        s.b1 = e.shelfB1[k][line];
+        s.a1 = e.loopFilters.a1[k][line];
+        s.b0 = e.loopFilters.b0[k][line];
+        s.b1 = e.loopFilters.b1[k][line];
         return s;
     }
     static const LowCutFilter& lowCut(const ReverbEngine& e) { return e.lowCut; }

@@ -23,10 +23,23 @@ struct RunResult {
     long samples = 0;
 };
 
+const char* nameOf(InstructionSet set) { return set == InstructionSet::Avx2 ? "AVX2" : "SSE2"; }
+
+// Both instruction sets are tested wherever this runs: a processor without AVX2 fails the AVX2 case
+// rather than skipping it.
+class EngineEquivalence : public ::testing::TestWithParam<InstructionSet> {
+protected:
+    void SetUp() override {
+        if (GetParam() == InstructionSet::Avx2) {
+            ASSERT_EQ(bestInstructionSet(), InstructionSet::Avx2) << "this processor has no AVX2: that path cannot be tested here";
+        }
+    }
+};
+
 // Random host automation of all four parameters, noise, silence long enough for the tail to end,
 // impulses, out-of-range and non-finite inputs, and resets.
-RunResult compareOverRun(double rate, double seconds, uint64_t seed) {
-    ReverbEngine shipped;
+RunResult compareOverRun(InstructionSet set, double rate, double seconds, uint64_t seed) {
+    ReverbEngine shipped(set);
     reference::ReverbEngine reference;
     shipped.prepare(rate);
     reference.prepare(rate);
@@ -74,21 +87,21 @@ RunResult compareOverRun(double rate, double seconds, uint64_t seed) {
     return result;
 }
 
-TEST(EngineEquivalence, MatchesTheReferenceOverLongRunsWithRandomAutomation) {
+TEST_P(EngineEquivalence, MatchesTheReferenceOverLongRunsWithRandomAutomation) {
     // The rates the plug-in accepts, plus two below them where blocks must be split.
     const double rates[] = {22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000, 30517.5, 8000, 11025};
     uint64_t seed = 1;
     for (double rate : rates) {
-        const RunResult r = compareOverRun(rate, rate >= 150000 ? 3.0 : 6.0, seed++);
+        const RunResult r = compareOverRun(GetParam(), rate, rate >= 150000 ? 3.0 : 6.0, seed++);
         RecordProperty("rate_" + std::to_string(static_cast<long>(rate)), std::to_string(r.largestDifference));
         EXPECT_LE(r.largestDifference, kTolerance) << rate;
-        std::printf("rate %.1f: largest difference %.3g, %.1f %% of samples bit for bit\n", rate,
+        std::printf("%s, rate %.1f: largest difference %.3g, %.1f %% of samples bit for bit\n", nameOf(GetParam()), rate,
                     r.largestDifference, 100.0 * static_cast<double>(r.exactSamples) / static_cast<double>(r.samples));
     }
 }
 
-TEST(EngineEquivalence, IdleNetworkOutputsExactZerosAndWakesUpAtOnce) {
-    ReverbEngine shipped;
+TEST_P(EngineEquivalence, IdleNetworkOutputsExactZerosAndWakesUpAtOnce) {
+    ReverbEngine shipped(GetParam());
     reference::ReverbEngine reference;
     shipped.decayTarget = reference.decayTarget = 0.0;  // 0.5 s, so the tail ends within the run
     shipped.prepare(48000);
@@ -110,6 +123,29 @@ TEST(EngineEquivalence, IdleNetworkOutputsExactZerosAndWakesUpAtOnce) {
         }
     }
 }
+
+TEST(EngineInstructionSets, GiveTheSameBits) {
+    ASSERT_EQ(bestInstructionSet(), InstructionSet::Avx2) << "this processor has no AVX2: that path cannot be tested here";
+    for (double rate : {44100.0, 96000.0, 11025.0}) {
+        ReverbEngine baseline(InstructionSet::Sse2), wide(InstructionSet::Avx2);
+        baseline.prepare(rate);
+        wide.prepare(rate);
+        Noise noise(77);
+        double l1, r1, l2, r2;
+        for (int n = 0; n < static_cast<int>(rate * 2); ++n) {
+            if (n % 4000 == 0) baseline.decayTarget = wide.decayTarget = 0.3 + 0.05 * (n / 4000 % 7);
+            const double x = noise.next();
+            baseline.processSample(x, -0.5 * x, l1, r1);
+            wide.processSample(x, -0.5 * x, l2, r2);
+            ASSERT_EQ(l1, l2) << rate << " " << n;
+            ASSERT_EQ(r1, r2) << rate << " " << n;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothInstructionSets, EngineEquivalence,
+                         ::testing::Values(InstructionSet::Sse2, InstructionSet::Avx2),
+                         [](const ::testing::TestParamInfo<InstructionSet>& info) { return nameOf(info.param); });
 
 }  // namespace
 }  // namespace lumeokit

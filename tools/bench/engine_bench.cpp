@@ -69,9 +69,14 @@ void rateAndBlockArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"rate", "block"});
 }
 
+// The shipped engine on the instruction set it picks, and on the SSE2 baseline.
 using Shipped = lumeokit::ReverbEngine;
+struct ShippedSse2 : lumeokit::ReverbEngine {
+    ShippedSse2() : ReverbEngine(lumeokit::InstructionSet::Sse2) {}
+};
 using Reference = lumeokit::reference::ReverbEngine;
 BENCHMARK_TEMPLATE(engineActive, Shipped)->Apply(rateAndBlockArgs);
+BENCHMARK_TEMPLATE(engineActive, ShippedSse2)->Apply(rateAndBlockArgs);
 BENCHMARK_TEMPLATE(engineActive, Reference)->Apply(rateAndBlockArgs);
 BENCHMARK_TEMPLATE(engineIdle, Shipped)->Args({48000, 512})->Args({48000, 32})->ArgNames({"rate", "block"});
 BENCHMARK_TEMPLATE(engineIdle, Reference)->Args({48000, 512})->Args({48000, 32})->ArgNames({"rate", "block"});

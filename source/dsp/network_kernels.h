@@ -32,6 +32,11 @@ struct TapRuns {
     double weightFirstA;  // 0.0625 x sign A x sign B
 };
 
+// The network runs in blocks of at most one control interval.
+inline constexpr int kNetworkBlock = 32;
+// Per line (row), one block of samples (column).
+using LineBlock = std::array<std::array<double, kNetworkBlock>, kLineCount>;
+
 struct TapSums {
     double* lateA;
     double* lateB;
@@ -44,11 +49,11 @@ struct TapSums {
 struct NetworkKernels {
     // Adds one line's taps into the four output sums for `count` samples.
     void (*addTaps)(const TapRuns& runs, const TapSums& sums, int count);
-    // One sample of the loop: z (the lines' outputs) through shelves, gains and the feedback matrix,
-    // plus the injected input, becomes the values to store, clamped and flushed. Returns whether
-    // any of them is not 0.
-    bool (*loopStep)(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, double input,
-                     std::array<double, kLineCount>& z);
+    // The loop for `count` samples, one after the other: the lines' outputs through shelves, gains
+    // and the feedback matrix, plus inject x input, become the values to store, clamped and
+    // flushed. Returns whether any of them is not 0.
+    bool (*loopBlock)(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input,
+                      int count, const LineBlock& lineOutputs, LineBlock& stored);
 };
 
 enum class InstructionSet { Sse2, Avx2 };

@@ -15,7 +15,7 @@ __m256d flush(__m256d v) {
     return _mm256_andnot_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(1e-27), _CMP_LT_OQ), v);
 }
 
-bool loopStep(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, double input,
+inline bool loopStep(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, double input,
               std::array<double, kLineCount>& z) {
     constexpr int kVectors = kLineCount / 4;
     __m256d lanes[kVectors];
@@ -66,9 +66,22 @@ bool loopStep(LoopFilterBank& bank, const std::array<double, kLineCount>& inject
     return _mm256_movemask_pd(_mm256_cmp_pd(any, _mm256_setzero_pd(), _CMP_NEQ_UQ)) != 0;
 }
 
+
+bool loopBlock(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input, int count,
+               const LineBlock& lineOutputs, LineBlock& stored) {
+    bool any = false;
+    for (int k = 0; k < count; ++k) {
+        alignas(32) std::array<double, kLineCount> z;
+        for (int i = 0; i < kLineCount; ++i) z[i] = lineOutputs[i][k];
+        any |= loopStep(bank, inject, input[k], z);
+        for (int j = 0; j < kLineCount; ++j) stored[j][k] = z[j];
+    }
+    return any;
+}
+
 }  // namespace
 
-extern const NetworkKernels kKernels = {addTapsLoop, loopStep};
+extern const NetworkKernels kKernels = {addTapsLoop, loopBlock};
 
 }  // namespace avx2
 }  // namespace lumeokit

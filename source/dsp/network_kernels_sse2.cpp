@@ -14,7 +14,7 @@ __m128d flush(__m128d v) {
     return _mm_andnot_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(1e-27)), v);
 }
 
-bool loopStep(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, double input,
+inline bool loopStep(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, double input,
               std::array<double, kLineCount>& z) {
     constexpr int kVectors = kLineCount / 2;
     __m128d lanes[kVectors];
@@ -61,9 +61,22 @@ bool loopStep(LoopFilterBank& bank, const std::array<double, kLineCount>& inject
     return _mm_movemask_pd(_mm_cmpneq_pd(any, _mm_setzero_pd())) != 0;
 }
 
+
+bool loopBlock(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input, int count,
+               const LineBlock& lineOutputs, LineBlock& stored) {
+    bool any = false;
+    for (int k = 0; k < count; ++k) {
+        alignas(32) std::array<double, kLineCount> z;
+        for (int i = 0; i < kLineCount; ++i) z[i] = lineOutputs[i][k];
+        any |= loopStep(bank, inject, input[k], z);
+        for (int j = 0; j < kLineCount; ++j) stored[j][k] = z[j];
+    }
+    return any;
+}
+
 }  // namespace
 
-extern const NetworkKernels kKernels = {addTapsLoop, loopStep};
+extern const NetworkKernels kKernels = {addTapsLoop, loopBlock};
 
 }  // namespace sse2
 }  // namespace lumeokit

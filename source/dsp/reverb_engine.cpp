@@ -30,6 +30,12 @@ constexpr auto kLateWeightB = perLine([](int i) { return 0.25 * signB(i); });
 constexpr auto kFirstPassWeightA = perLine([](int i) { return 0.0625 * signA(i) * signB(i); });
 constexpr auto kInjectWeight = perLine([](int i) { return 0.25 * signB(i); });
 
+double largestMagnitude(const double* values, int count) {
+    double largest = 0.0;
+    for (int k = 0; k < count; ++k) largest = std::max(largest, std::fabs(values[k]));
+    return largest;
+}
+
 double shortTapFraction(int i) { return 0.131 + 0.013 * static_cast<double>(i % 5); }
 double longTapFraction(int i) { return 0.571 + 0.019 * static_cast<double>(i % 4); }
 
@@ -212,39 +218,30 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     // network has fallen silent.
     double stored = 0.0;
 
-    // Input chain, sample by sample: Low Cut on the sum, the diffusers, the two output allpasses.
-    std::array<double, kControlInterval> diffused;
-    std::array<double, kControlInterval> allpassLeft;
-    std::array<double, kControlInterval> allpassRight;
-    for (int k = 0; k < count; ++k) {
-        double signal = lowCut.process(pendingSum[offset + k]);
-        stored = std::max(stored, std::fabs(signal));
-        for (Allpass& diffuser : diffusers) {
-            signal = diffuser.step(signal);
-            stored = std::max(stored, std::fabs(signal));
-        }
-        diffused[k] = signal;
-        allpassLeft[k] = outputAllpassLeft.step(signal);
-        allpassRight[k] = outputAllpassRight.step(signal);
-        stored = std::max({stored, std::fabs(allpassLeft[k]), std::fabs(allpassRight[k])});
+    // Input chain: Low Cut on the sum, the diffusers, the two output allpasses. A stage stores only
+    // what its input and output make, so all of them zero means nothing but zeros was stored.
+    alignas(32) std::array<double, kControlInterval> diffused;
+    alignas(32) std::array<double, kControlInterval> allpassLeft;
+    alignas(32) std::array<double, kControlInterval> allpassRight;
+    for (int k = 0; k < count; ++k) diffused[k] = lowCut.process(pendingSum[offset + k]);
+    stored = std::max(stored, largestMagnitude(diffused.data(), count));
+    for (Allpass& diffuser : diffusers) {
+        diffuser.run(diffused.data(), diffused.data(), count);
+        stored = std::max(stored, largestMagnitude(diffused.data(), count));
     }
+    outputAllpassLeft.run(diffused.data(), allpassLeft.data(), count);
+    outputAllpassRight.run(diffused.data(), allpassRight.data(), count);
+    stored = std::max({stored, largestMagnitude(allpassLeft.data(), count), largestMagnitude(allpassRight.data(), count)});
 
     // Network taps, line by line over the whole block: no tap reaches a sample of this block.
-    alignas(16) std::array<double, kControlInterval> lateA{}, lateB{}, firstA{}, firstB{};
-    alignas(16) std::array<std::array<double, kControlInterval>, kLineCount> lineOut;
+    alignas(32) std::array<double, kControlInterval> lateA{}, lateB{}, firstA{}, firstB{};
+    alignas(32) LineBlock lineOut;
     const TapSums sums = {lateA.data(), lateB.data(), firstA.data(), firstB.data()};
     for (int i = 0; i < kLineCount; ++i) readLineTaps(i, count, lineOut[i].data(), sums);
 
     // Loop filters, gains and feedback matrix, sample by sample across all 16 lines at once.
-    alignas(16) std::array<std::array<double, kControlInterval>, kLineCount> feedback;
-    bool anyStored = false;
-    for (int k = 0; k < count; ++k) {
-        alignas(32) std::array<double, kLineCount> z;
-        for (int i = 0; i < kLineCount; ++i) z[i] = lineOut[i][k];
-        anyStored |= kernels->loopStep(loopFilters, kInjectWeight, diffused[k], z);
-        for (int j = 0; j < kLineCount; ++j) feedback[j][k] = z[j];
-    }
-    if (anyStored) stored = 1.0;
+    alignas(32) LineBlock feedback;
+    if (kernels->loopBlock(loopFilters, kInjectWeight, diffused.data(), count, lineOut, feedback)) stored = 1.0;
     for (int j = 0; j < kLineCount; ++j) writeRun(lines[j], feedback[j].data(), count);
     for (int k = 0; k < count; ++k) diffused[k] = flushTiny(diffused[k]);
     writeRun(inputLine, diffused.data(), count);

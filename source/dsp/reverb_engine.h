@@ -76,7 +76,7 @@ private:
 
     // Bounds the network state if coefficients or inputs would let it grow.
     static constexpr double kSignalLimit = 1000000.0;
-    static constexpr int32_t kControlInterval = 32;
+    static constexpr int32_t kControlInterval = kNetworkBlock;
 
     struct AlignedFrame {
         double dryLeft = 0.0;

@@ -53,7 +53,7 @@ struct NetworkKernels {
     // and the feedback matrix, plus inject x input, become the values to store, clamped and
     // flushed. Returns whether any of them is not 0.
     bool (*loopBlock)(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input,
-                      int count, const LineBlock& lineOutputs, LineBlock& stored);
+                      int count, const std::array<const double*, kLineCount>& lineOutputs, LineBlock& stored);
 };
 
 enum class InstructionSet { Sse2, Avx2 };

@@ -63,7 +63,7 @@ inline bool loopStep(LoopFilterBank& bank, const std::array<double, kLineCount>&
 
 
 bool loopBlock(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input, int count,
-               const LineBlock& lineOutputs, LineBlock& stored) {
+               const std::array<const double*, kLineCount>& lineOutputs, LineBlock& stored) {
     bool any = false;
     for (int k = 0; k < count; ++k) {
         alignas(32) std::array<double, kLineCount> z;

@@ -30,10 +30,11 @@ constexpr auto kLateWeightB = perLine([](int i) { return 0.25 * signB(i); });
 constexpr auto kFirstPassWeightA = perLine([](int i) { return 0.0625 * signA(i) * signB(i); });
 constexpr auto kInjectWeight = perLine([](int i) { return 0.25 * signB(i); });
 
-double largestMagnitude(const double* values, int count) {
-    double largest = 0.0;
-    for (int k = 0; k < count; ++k) largest = std::max(largest, std::fabs(values[k]));
-    return largest;
+// Whether any value is not zero, by its bits without the sign, so the check vectorizes.
+bool anyNonZero(const double* values, int count) {
+    uint64_t bits = 0;
+    for (int k = 0; k < count; ++k) bits |= std::bit_cast<uint64_t>(values[k]) << 1;
+    return bits != 0;
 }
 
 double shortTapFraction(int i) { return 0.131 + 0.013 * static_cast<double>(i % 5); }
@@ -191,9 +192,7 @@ bool ReverbEngine::recursiveStatesAreZero() const {
     return any == 0.0;
 }
 
-void ReverbEngine::readLineTaps(int i, int count, double* lineOutput, const TapSums& sums) const {
-    // Tap runs that cross the end of their buffer are first gathered into runs of their own.
-    alignas(32) std::array<std::array<double, kControlInterval + 1>, 6> gathered;
+const double* ReverbEngine::readLineTaps(int i, int count, GatheredRuns& gathered, const TapSums& sums) const {
     const int64_t nominal = lines[i].length();
     const TapRuns runs = {
         contiguousRun(lines[i], nominal, count, gathered[0].data()),
@@ -210,38 +209,36 @@ void ReverbEngine::readLineTaps(int i, int count, double* lineOutput, const TapS
         kFirstPassWeightA[i],
     };
     kernels->addTaps(runs, sums, count);
-    for (int k = 0; k < count; ++k) lineOutput[k] = runs.y0[k];
+    return runs.y0;
 }
 
 void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
-    // Everything stored in this block, by magnitude: all zeros over a whole buffer length means the
-    // network has fallen silent.
-    double stored = 0.0;
-
-    // Input chain: Low Cut on the sum, the diffusers, the two output allpasses. A stage stores only
-    // what its input and output make, so all of them zero means nothing but zeros was stored.
+    // Input chain: Low Cut on the sum, the diffusers, the two output allpasses. anyStored tells
+    // whether anything but zero is stored in this block (a stage stores only what its input and
+    // output make); zeros over a whole buffer length mean the network has fallen silent.
     alignas(32) std::array<double, kControlInterval> diffused;
     alignas(32) std::array<double, kControlInterval> allpassLeft;
     alignas(32) std::array<double, kControlInterval> allpassRight;
     for (int k = 0; k < count; ++k) diffused[k] = lowCut.process(pendingSum[offset + k]);
-    stored = std::max(stored, largestMagnitude(diffused.data(), count));
+    bool anyStored = anyNonZero(diffused.data(), count);
     for (Allpass& diffuser : diffusers) {
         diffuser.run(diffused.data(), diffused.data(), count);
-        stored = std::max(stored, largestMagnitude(diffused.data(), count));
+        anyStored |= anyNonZero(diffused.data(), count);
     }
     outputAllpassLeft.run(diffused.data(), allpassLeft.data(), count);
     outputAllpassRight.run(diffused.data(), allpassRight.data(), count);
-    stored = std::max({stored, largestMagnitude(allpassLeft.data(), count), largestMagnitude(allpassRight.data(), count)});
+    anyStored |= anyNonZero(allpassLeft.data(), count) || anyNonZero(allpassRight.data(), count);
 
     // Network taps, line by line over the whole block: no tap reaches a sample of this block.
     alignas(32) std::array<double, kControlInterval> lateA{}, lateB{}, firstA{}, firstB{};
-    alignas(32) LineBlock lineOut;
+    std::array<const double*, kLineCount> lineOutputs;
     const TapSums sums = {lateA.data(), lateB.data(), firstA.data(), firstB.data()};
-    for (int i = 0; i < kLineCount; ++i) readLineTaps(i, count, lineOut[i].data(), sums);
+    std::array<GatheredRuns, kLineCount> gathered;
+    for (int i = 0; i < kLineCount; ++i) lineOutputs[i] = readLineTaps(i, count, gathered[i], sums);
 
     // Loop filters, gains and feedback matrix, sample by sample across all 16 lines at once.
     alignas(32) LineBlock feedback;
-    if (kernels->loopBlock(loopFilters, kInjectWeight, diffused.data(), count, lineOut, feedback)) stored = 1.0;
+    anyStored |= kernels->loopBlock(loopFilters, kInjectWeight, diffused.data(), count, lineOutputs, feedback);
     for (int j = 0; j < kLineCount; ++j) writeRun(lines[j], feedback[j].data(), count);
     for (int k = 0; k < count; ++k) diffused[k] = flushTiny(diffused[k]);
     writeRun(inputLine, diffused.data(), count);
@@ -259,7 +256,7 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
         frame.wetRight = wetState[1];
     }
 
-    const bool quiet = stored == 0.0 && recursiveStatesAreZero();
+    const bool quiet = !anyStored && recursiveStatesAreZero();
     quietSamples = quiet ? quietSamples + count : 0;
 }
 

@@ -96,9 +96,11 @@ private:
     // Silent input into a network whose memory is all zeros: only the write slots move on.
     void skipSilentBlock(int count);
     bool recursiveStatesAreZero() const;
+    // Tap runs that cross the end of their buffer, copied into runs of their own.
+    using GatheredRuns = std::array<std::array<double, kNetworkBlock + 1>, 6>;
     // Reads the three taps of line i (and of the input line at the same delays) for the block, adds
-    // them into the output sums and returns the nominal-delay outputs.
-    void readLineTaps(int i, int count, double* lineOutput, const TapSums& sums) const;
+    // them into the output sums and returns the line's nominal-delay outputs.
+    const double* readLineTaps(int i, int count, GatheredRuns& gathered, const TapSums& sums) const;
 
     std::array<DelayLine, kLineCount> lines;
     // Shelves and broadband gains of all lines, so each stage runs on all lines at once.

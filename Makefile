@@ -5,7 +5,7 @@ WIN := build/win
 WINEPREFIX := $(abspath $(WIN))/wine
 CTEST_FLAGS ?= --output-on-failure
 
-.PHONY: all deps linux win wine-prefix test test-linux test-win demo clean
+.PHONY: all deps linux win wine-prefix test test-linux test-win test-asan test-tsan fuzz demo clean
 
 all: linux win
 
@@ -32,6 +32,43 @@ test-win: win wine-prefix
 	WINEPREFIX=$(WINEPREFIX) wineserver -k || true
 
 test: test-linux test-win
+
+# Sanitizer builds of the native tree with clang, each in its own folder.
+SANITIZER_CMAKE := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+ASAN := build/asan
+TSAN := build/tsan
+FUZZ := build/fuzz
+# Ardour's scanner is a foreign, uninstrumented program: it cannot load an instrumented module.
+SANITIZER_CTEST_EXCLUDE := -E module_ardour_scan
+
+# The whole native suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	cmake -S . -B $(ASAN) $(SANITIZER_CMAKE) -DLUMEO_SANITIZE=address,undefined
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest $(CTEST_FLAGS) -j $(JOBS) $(SANITIZER_CTEST_EXCLUDE)
+
+# The whole native suite under ThreadSanitizer, the UI/audio stress test among it.
+test-tsan: deps
+	cmake -S . -B $(TSAN) $(SANITIZER_CMAKE) -DLUMEO_SANITIZE=thread
+	cmake --build $(TSAN) -j $(JOBS)
+	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest $(CTEST_FLAGS) -j $(JOBS) $(SANITIZER_CTEST_EXCLUDE)
+
+# Every fuzz target for FUZZ_SECONDS on FUZZ_WORKERS processes, starting from its committed corpus;
+# new inputs go to build/fuzz/corpus/<target>, crashes to build/fuzz/findings/<target>.
+FUZZ_SECONDS ?= 180
+FUZZ_WORKERS ?= 4
+FUZZ_TARGETS := fuzz_state fuzz_manifest fuzz_parameter_text fuzz_knob_text fuzz_update_response fuzz_host_script
+fuzz: deps
+	cmake -S . -B $(FUZZ) $(SANITIZER_CMAKE) -DLUMEO_SANITIZE=address,undefined -DLUMEO_FUZZ=ON
+	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS)
+	for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ)/corpus/$$t $(FUZZ)/findings/$$t && \
+	  $(FUZZ)/tests/fuzz/$$t $(FUZZ)/corpus/$$t tests/fuzz/corpus/$$t \
+	    -max_total_time=$(FUZZ_SECONDS) -fork=$(FUZZ_WORKERS) -ignore_crashes=0 \
+	    -artifact_prefix=$(FUZZ)/findings/$$t/ -print_final_stats=1 || exit 1; \
+	done
 
 demo: linux win
 	$(LINUX)/tests/host/lumeo-describe "$(LINUX)/Orvex Lumeo.vst3/Contents/x86_64-linux/Orvex Lumeo.so"

@@ -3,7 +3,8 @@
 set -e
 packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libsndfile1-dev juce-modules-source-data g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth
-  fonts-dejavu-core python3 openssl ca-certificates ardour python3-pil python3-numpy"
+  fonts-dejavu-core fonts-liberation python3 openssl ca-certificates ardour python3-pil python3-numpy libpng-dev
+  clang-14 libclang-rt-14-dev"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -14,10 +14,20 @@ namespace {
 
 const ViewRect kDesignRect(0, 0, static_cast<int32>(kDesignWidth), static_cast<int32>(kDesignHeight));
 
+orvex::updates::Session makeSession(const orvex::updates::Platform* services) {
+    if (services) return orvex::updates::Session(*services);
+    return orvex::updates::Session();
+}
+
 }  // namespace
 
-Editor::Editor(EditorModel& model, FUnknown* owner, std::unique_ptr<EditorPlatform> platform)
-    : CPluginView(&kDesignRect), model_(model), owner_(owner), platform_(std::move(platform)) {
+Editor::Editor(EditorModel& model, FUnknown* owner, std::unique_ptr<EditorPlatform> platform,
+               const orvex::updates::Platform* updateServices)
+    : CPluginView(&kDesignRect),
+      model_(model),
+      owner_(owner),
+      platform_(std::move(platform)),
+      updateChecker_(makeSession(updateServices)) {
     forgetPolledValues();
 }
 

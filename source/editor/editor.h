@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "control_model.h"
+#include "editor_input.h"
 #include "editor_platform.h"
 #include "painter.h"
 #include "pluginterfaces/base/smartpointer.h"
@@ -26,8 +27,10 @@ inline constexpr int kEditorTimerMs = 33;
 
 class Editor : public Steinberg::CPluginView, public Steinberg::IPlugViewContentScaleSupport {
 public:
-    // owner is the plug-in object; the editor keeps it alive through one reference.
-    Editor(EditorModel& model, Steinberg::FUnknown* owner, std::unique_ptr<EditorPlatform> platform);
+    // owner is the plug-in object; the editor keeps it alive through one reference. Update checks use
+    // the system's services unless others are given (they must outlive the editor).
+    Editor(EditorModel& model, Steinberg::FUnknown* owner, std::unique_ptr<EditorPlatform> platform,
+           const orvex::updates::Platform* updateServices = nullptr);
     ~Editor() override;
 
     // IPlugView
@@ -54,6 +57,36 @@ public:
     // Abandons a running update check and forgets its result.
     void cancelUpdateCheck();
 
+    // IPlugView input from the host and pointer, wheel and keyboard input from the window
+    // (editor_input.cpp); the menu and About panel actions (editor_activation.cpp). Points are design
+    // points; Shift is asked of the platform at the moment it matters.
+    tresult PLUGIN_API onWheel(float distance) override;
+    tresult PLUGIN_API onKeyDown(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers) override;
+    // Sets the focus index, takes the keyboard focus and announces the focused control.
+    void focusControl(ControlIndex index);
+    // One complete gesture on knob 0 to 2; other indices are ignored.
+    void setKnobValue(ControlIndex index, double value);
+    void pointerMoved(PointF point);
+    void pointerPressed(PointF point);
+    void pointerDoubleClicked(PointF point);
+    void pointerLeft();
+    void applyWheel(double steps, PointF point);
+    // virtualKey is a Win32 virtual-key code (see editor_input.h); true when the key was used.
+    bool handleKey(int virtualKey, bool ctrlOrAlt, bool shift);
+    // Does nothing for absent or disabled controls.
+    void activateControl(ControlIndex index);
+    void closeMenu();
+    void closeAbout();
+
+    // Setting a knob through kMsgSetControlValue. The message's lParam is only ever read when it is
+    // the address that armControlValue handed out: the sender stores the value here, sends the
+    // message with the returned address at once, and the receiving window procedure disarms the slot
+    // whatever it decides. Any other lParam, from this process or another, is refused unread.
+    //   SendMessageW(window, kMsgSetControlValue, index, reinterpret_cast<LPARAM>(editor.armControlValue(v)));
+    const double* armControlValue(double value);
+    // The message's handling: true (result 1) when the knob was set.
+    bool receiveControlValue(uintptr_t index, intptr_t address);
+
     UiState& ui() { return ui_; }
     EditorModel& model() { return model_; }
     EditorPlatform& platform() { return *platform_; }
@@ -69,6 +102,16 @@ public:
 private:
     void pollUpdateStatus();
     void forgetPolledValues();
+    void startDrag(ControlIndex knob, PointF point);
+    void cancelDrag();
+    void moveFocusInMenu(int step);
+    bool keyInAbout(int vk, bool shift);
+    void tabToNextControl(bool shift);
+    bool escape();
+    bool keyInMenu(int vk);
+    bool keyOnFocusedControl(int vk, bool shift);
+    void activateInAbout(ControlIndex index);
+    void leaveMenu(ControlIndex newFocus);
 
     EditorModel& model_;
     Steinberg::IPtr<Steinberg::FUnknown> owner_;
@@ -80,6 +123,8 @@ private:
     orvex::updates::Session updateChecker_;
     Painter painter_;
     std::unique_ptr<Artwork> artwork_;
+    double pendingControlValue_ = 0.0;
+    bool pendingControlValueArmed_ = false;
 };
 
 }  // namespace lumeokit

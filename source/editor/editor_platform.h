@@ -44,6 +44,14 @@ public:
     // The window exists and has the keyboard focus.
     virtual bool hasKeyboardFocus() const = 0;
     virtual void releaseCaptureIfHeld() = 0;
+    // Keeps the pointer's messages coming to the window while a knob is dragged.
+    virtual void captureMouse() = 0;
+    // Whether Shift is down at this moment.
+    virtual bool shiftHeld() const = 0;
+    // Opens a web address (a build constant) in the user's browser, owned by the window.
+    virtual void openAddress(const char* address) = 0;
+    // The native window handle (HWND on Windows) that owns dialogs; null without a window.
+    virtual void* windowHandle() const = 0;
 };
 
 }  // namespace lumeokit

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "about_panel.h"
 #include "control_model.h"
+#include "help_menu.h"
 
 namespace lumeokit {
 
@@ -201,6 +203,10 @@ void Painter::paint(PaintDevice& device, int width, int height, const Scene& sce
                              kValueTextColour, false, TextAlign::kCentre);
         drawHeader(*canvas, scene);
         drawFocusRing(*canvas, scene);
+        if (scene.ui.menuOpen)
+            drawHelpMenu(*canvas, scene);
+        else if (scene.ui.aboutOpen)
+            drawAboutPanel(*canvas, scene);
     }
     device.present(*frameBitmap_);
 }

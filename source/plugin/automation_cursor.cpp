@@ -1,6 +1,5 @@
 #include "automation_cursor.h"
 
-#include <climits>
 #include <cmath>
 
 namespace lumeokit {
@@ -14,32 +13,44 @@ AutomationCursor::AutomationCursor(Vst::IParameterChanges* changes) {
         Vst::IParamValueQueue* queue = changes->getParameterData(i);
         if (!queue) continue;
         const Vst::ParamID id = queue->getParameterId();
-        if (id < kParamCount) queues_[id] = queue;
+        if (id < kParamCount) {
+            queues_[id] = queue;
+            earliestDue_ = 0;
+        }
     }
 }
 
-bool AutomationCursor::applyUpTo(int32_t limit, ParameterStore& store, ProcessorParams& params) {
+bool AutomationCursor::applyQueue(ParamId id, Vst::IParamValueQueue& queue, int32_t limit, ParameterStore& store,
+                                  ProcessorParams& params) {
     bool applied = false;
+    nextDue_[id] = INT32_MAX;
+    while (next_[id] < queue.getPointCount()) {
+        int32 offset = 0;
+        Vst::ParamValue value = 0.0;
+        if (queue.getPoint(next_[id], offset, value) != kResultOk) {
+            ++next_[id];
+            continue;
+        }
+        if (offset > limit) {
+            nextDue_[id] = offset;
+            break;
+        }
+        ++next_[id];
+        if (!std::isfinite(value)) continue;
+        store.mirrorAutomation(id, clampNormalized(id, value), params);
+        applied = true;
+    }
+    return applied;
+}
+
+bool AutomationCursor::applyDue(int32_t limit, ParameterStore& store, ProcessorParams& params) {
+    bool applied = false;
+    earliestDue_ = INT32_MAX;
     for (ParamId id = 0; id < kParamCount; ++id) {
         Vst::IParamValueQueue* queue = queues_[id];
-        if (!queue || nextDue_[id] > limit) continue;
-        nextDue_[id] = INT32_MAX;
-        while (next_[id] < queue->getPointCount()) {
-            int32 offset = 0;
-            Vst::ParamValue value = 0.0;
-            if (queue->getPoint(next_[id], offset, value) != kResultOk) {
-                ++next_[id];
-                continue;
-            }
-            if (offset > limit) {
-                nextDue_[id] = offset;
-                break;
-            }
-            ++next_[id];
-            if (!std::isfinite(value)) continue;
-            store.mirrorAutomation(id, clampNormalized(id, value), params);
-            applied = true;
-        }
+        if (!queue) continue;
+        if (nextDue_[id] <= limit) applied |= applyQueue(id, *queue, limit, store, params);
+        if (nextDue_[id] < earliestDue_) earliestDue_ = nextDue_[id];
     }
     return applied;
 }

@@ -2,6 +2,7 @@
 // each point takes effect at the first sample whose index reaches its offset.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "parameter_store.h"
@@ -15,14 +16,22 @@ public:
     explicit AutomationCursor(Steinberg::Vst::IParameterChanges* changes);
 
     // Applies every point due at or before the offset limit; returns whether any was applied.
-    bool applyUpTo(int32_t limit, ParameterStore& store, ProcessorParams& params);
+    // Called before every sample, so the common case of nothing due stays inline.
+    bool applyUpTo(int32_t limit, ParameterStore& store, ProcessorParams& params) {
+        return limit >= earliestDue_ && applyDue(limit, store, params);
+    }
 
 private:
+    bool applyDue(int32_t limit, ParameterStore& store, ProcessorParams& params);
+    bool applyQueue(ParamId id, Steinberg::Vst::IParamValueQueue& queue, int32_t limit, ParameterStore& store,
+                    ProcessorParams& params);
+
     Steinberg::Vst::IParamValueQueue* queues_[kParamCount] = {};
     int32_t next_[kParamCount] = {};
     // First limit at which each queue can have a point due: samples before it cost no calls into
     // the host's queues.
     int32_t nextDue_[kParamCount] = {};
+    int32_t earliestDue_ = INT32_MAX;
 };
 
 }  // namespace lumeokit

@@ -21,7 +21,7 @@ inline constexpr double kLn50 = 3.912023005428146;
 inline constexpr double kDefaultNormalized[kParamCount] = {0.0, 1.0, 0.5637914160289369, 0.0};
 
 inline double clampNormalized(ParamId id, double v) {
-    v = v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+    v = v <= 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);  // <=: a negative zero becomes 0, not "-0.0" on display
     if (id == kBypassId) return v >= 0.5 ? 1.0 : 0.0;
     return v;
 }

@@ -1,9 +1,13 @@
 #include "plugin.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "lumeo_parameter.h"
 #include "pluginterfaces/vst/vstspeaker.h"
+#if defined(_WIN32)
+#include "editor/win32/editor_view.h"
+#endif
 
 namespace lumeokit {
 
@@ -41,6 +45,12 @@ tresult PLUGIN_API Plugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue v
     return SingleComponentEffect::setParamNormalized(id, v);
 }
 
-IPlugView* PLUGIN_API Plugin::createView(FIDString) { return nullptr; }
+// The editor exists only as a Win32 window; other platforms get no view.
+IPlugView* PLUGIN_API Plugin::createView(FIDString name) {
+#if defined(_WIN32)
+    if (name && std::strcmp(name, "editor") == 0) return win32::createEditorView(*this, unknownCast());
+#endif
+    return nullptr;
+}
 
 }  // namespace lumeokit

@@ -22,7 +22,7 @@ Session::Job::Job(const ReleaseIdentity& release, const Platform& platform)
       version(release.version),
       releaseSequence(release.releaseSequence),
       isBeta(release.isBeta),
-      deadline(platform.clock().nowNs() + kCheckBudgetNs),
+      deadline(platform.clock().nowNs() + kCheckBudget),
       platform_(platform) {}
 
 void Session::Job::addRef() { references_.fetch_add(1, std::memory_order_relaxed); }

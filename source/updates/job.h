@@ -11,7 +11,7 @@
 
 namespace orvex::updates {
 
-inline constexpr int64_t kCheckBudgetNs = 5'000'000'000;
+inline constexpr int64_t kCheckBudget = 5'000'000'000;  // steady-clock nanoseconds
 
 class Session::Job final : public Budget {
  public:

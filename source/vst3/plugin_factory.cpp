@@ -31,10 +31,14 @@ tresult PLUGIN_API PluginFactory::getFactoryInfo(PFactoryInfo* info) {
 
 int32 PLUGIN_API PluginFactory::countClasses() { return static_cast<int32>(classes_.size()); }
 
+const PClassInfo2* PluginFactory::classAt(int32 index) const {
+    return index >= 0 && index < static_cast<int32>(classes_.size()) ? &classes_[index].info : nullptr;
+}
+
 tresult PLUGIN_API PluginFactory::getClassInfo(int32 index, PClassInfo* info) {
-    if (!info) return kInvalidArgument;
-    if (index < 0 || index >= countClasses()) return kInvalidArgument;
-    const PClassInfo2& c = classes_[index].info;
+    const PClassInfo2* found = classAt(index);
+    if (!info || !found) return kInvalidArgument;
+    const PClassInfo2& c = *found;
     std::memcpy(info->cid, c.cid, sizeof(TUID));
     info->cardinality = c.cardinality;
     std::memcpy(info->category, c.category, sizeof(info->category));
@@ -43,16 +47,16 @@ tresult PLUGIN_API PluginFactory::getClassInfo(int32 index, PClassInfo* info) {
 }
 
 tresult PLUGIN_API PluginFactory::getClassInfo2(int32 index, PClassInfo2* info) {
-    if (!info) return kInvalidArgument;
-    if (index < 0 || index >= countClasses()) return kInvalidArgument;
-    *info = classes_[index].info;
+    const PClassInfo2* found = classAt(index);
+    if (!info || !found) return kInvalidArgument;
+    *info = *found;
     return kResultOk;
 }
 
 tresult PLUGIN_API PluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info) {
-    if (!info) return kInvalidArgument;
-    if (index < 0 || index >= countClasses()) return kInvalidArgument;
-    const PClassInfo2& c = classes_[index].info;
+    const PClassInfo2* found = classAt(index);
+    if (!info || !found) return kInvalidArgument;
+    const PClassInfo2& c = *found;
     *info = PClassInfoW();
     std::memcpy(info->cid, c.cid, sizeof(TUID));
     info->cardinality = c.cardinality;

@@ -39,6 +39,8 @@ private:
         void* context;
     };
 
+    const PClassInfo2* classAt(int32 index) const;
+
     PFactoryInfo factoryInfo_;
     std::vector<ClassEntry> classes_;
     std::atomic<uint32> refCount_{1};

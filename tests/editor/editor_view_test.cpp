@@ -8,6 +8,7 @@
 #include "fakes.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "recording_canvas.h"
+#include "updates/fake_platform.h"
 
 namespace lumeokit {
 namespace {
@@ -289,6 +290,37 @@ TEST_F(EditorViewTest, RemovalEndsTheDragAndDropsEverything) {
     ASSERT_TRUE(attach());
     editor->paint(device);
     EXPECT_EQ(device.layersCreated.size(), 4u) << "both layers are built again after attaching";
+}
+
+TEST(EditorUpdatePollTest, AFinishedCheckIsAdoptedOnceAndAnnounced) {
+    using Events = std::vector<std::pair<WinEvent, int32_t>>;
+    orvex::updates::testing::FakePlatform services;
+    services.transport.answers = false;  // the request fails, so the check ends as Failed
+    FakeModel model;
+    PlatformLog log;
+    IPtr<Editor> editor = owned(new Editor(model, nullptr, std::make_unique<FakePlatform>(log), &services.platform));
+    ASSERT_EQ(editor->attached(&parentWindow, kPlatformTypeHWND), kResultOk);
+    editor->pollTick();
+    log.events.clear();
+    log.repaints = 0;
+
+    ASSERT_TRUE(editor->updateChecker().start(orvex::updates::kThisRelease));
+    editor->ui().menuOpen = true;
+    editor->ui().updateStatus = UpdateStatus::Checking;
+    editor->pollTick();
+    EXPECT_EQ(editor->ui().updateStatus, UpdateStatus::Checking);
+    EXPECT_TRUE(log.events.empty()) << "nothing to tell while the check runs";
+    EXPECT_EQ(log.repaints, 0);
+
+    services.scheduler.runPending();
+    editor->pollTick();
+    EXPECT_EQ(editor->ui().updateStatus, UpdateStatus::Failed);
+    EXPECT_EQ(log.events, (Events{{WinEvent::kReorder, 0}, {WinEvent::kNameChange, 11}}));
+    EXPECT_EQ(log.repaints, 1);
+
+    editor->pollTick();
+    EXPECT_EQ(log.events.size(), 2u) << "a shown result is not polled again";
+    EXPECT_EQ(editor->ui().updateStatus, UpdateStatus::Failed);
 }
 
 }  // namespace

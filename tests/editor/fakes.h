@@ -62,6 +62,8 @@ struct PlatformLog {
     std::vector<std::pair<int, int>> resizes;
     int focusRequests = 0;
     int captureReleases = 0;
+    int captures = 0;
+    std::vector<std::string> openedAddresses;
 };
 
 class FakePlatform : public EditorPlatform {
@@ -104,6 +106,12 @@ public:
     void takeFocus() override { ++log_.focusRequests; }
     bool hasKeyboardFocus() const override { return window_ && keyboardFocus; }
     void releaseCaptureIfHeld() override { ++log_.captureReleases; }
+    void captureMouse() override { ++log_.captures; }
+    bool shiftHeld() const override { return shift; }
+    void openAddress(const char* address) override { log_.openedAddresses.push_back(address); }
+    void* windowHandle() const override { return window_ ? const_cast<FakePlatform*>(this) : nullptr; }
+
+    bool shift = false;
 
     std::pair<int, int> size_{};
 

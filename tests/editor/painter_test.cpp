@@ -255,7 +255,8 @@ TEST_F(PainterTest, HeaderButtonsShowAvailabilityAndHighlights) {
     const auto circle = called(kFrame, "ellipse");
     ASSERT_EQ(circle.size(), 1u);
     EXPECT_EQ(circle[0].at, (std::vector<float>{331, 9, 14, 14, 1.25f}));
-    EXPECT_EQ(texts(kFrame).back(), u"?");
+    const auto shown = texts(kFrame);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), u"?"), shown.end());
 
     device.calls.clear();
     ui.menuOpen = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "plugin/automation_cursor.h"
 #include "plugin/plugin.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
@@ -242,6 +243,55 @@ TEST_F(Processing, AutomationPointsAreReadAsTheyFallDue) {
         changes.queue(17).add(0, 0.0);  // unknown ids are ignored
         ASSERT_EQ(run(&in, &out, 16, &changes), kResultOk);
         EXPECT_DOUBLE_EQ(plugin->getParamNormalized(kMixId), c.expectedMix) << c.what;
+    }
+}
+
+// A host queue whose first point cannot be read.
+class BrokenFirstPoint : public lumeohost::ParamValueQueue {
+public:
+    using ParamValueQueue::ParamValueQueue;
+    tresult PLUGIN_API getPoint(int32 index, int32& offset, Vst::ParamValue& value) override {
+        return index == 0 ? kResultFalse : ParamValueQueue::getPoint(index, offset, value);
+    }
+};
+
+class WithExtraQueue : public ParameterChanges {
+public:
+    explicit WithExtraQueue(Vst::IParamValueQueue& extra) : extra_(extra) {}
+    int32 PLUGIN_API getParameterCount() override { return ParameterChanges::getParameterCount() + 1; }
+    Vst::IParamValueQueue* PLUGIN_API getParameterData(int32 index) override {
+        return index == ParameterChanges::getParameterCount() ? &extra_ : ParameterChanges::getParameterData(index);
+    }
+
+private:
+    Vst::IParamValueQueue& extra_;
+};
+
+TEST(AutomationCursor, EachPointTakesEffectAtTheFirstSampleReachingItsOffset) {
+    ParameterStore store;
+    ProcessorParams params;
+    BrokenFirstPoint lowCut(kLowCutId);
+    lowCut.add(0, 0.9);  // unreadable, skipped
+    lowCut.add(4, 0.3);
+    WithExtraQueue changes(lowCut);
+    auto& mix = changes.queue(kMixId);
+    mix.add(3, 0.2);
+    mix.add(10, 0.7);
+    changes.queue(kDecayId).add(6, 0.1);
+
+    AutomationCursor cursor(&changes);
+    std::vector<std::vector<double>> seen;
+    std::vector<bool> applied;
+    for (int32 s = 0; s < 12; ++s) {
+        applied.push_back(cursor.applyUpTo(s, store, params));
+        seen.push_back({params.current[kMixId], params.current[kDecayId], params.current[kLowCutId]});
+    }
+    const double decay = kDefaultNormalized[kDecayId];
+    for (int32 s = 0; s < 12; ++s) {
+        const std::vector<double> expected = {s >= 10 ? 0.7 : (s >= 3 ? 0.2 : 1.0), s >= 6 ? 0.1 : decay,
+                                              s >= 4 ? 0.3 : 0.0};
+        EXPECT_EQ(seen[s], expected) << "sample " << s;
+        EXPECT_EQ(applied[s], s == 3 || s == 4 || s == 6 || s == 10) << "sample " << s;
     }
 }
 

@@ -40,8 +40,11 @@ struct ScriptedResponse {
 
 class FakeExchange final : public Exchange {
  public:
-  FakeExchange(ScriptedResponse response, std::vector<int32_t>& timeouts)
-      : response_(std::move(response)), timeouts_(timeouts) {}
+  FakeExchange(ScriptedResponse response, std::vector<int32_t>& timeouts, std::function<void()> onClose)
+      : response_(std::move(response)), timeouts_(timeouts), onClose_(std::move(onClose)) {}
+  ~FakeExchange() override {
+    if (onClose_) onClose_();
+  }
 
   bool setTimeouts(int32_t ms) override {
     timeouts_.push_back(ms);
@@ -73,6 +76,7 @@ class FakeExchange final : public Exchange {
  private:
   ScriptedResponse response_;
   std::vector<int32_t>& timeouts_;
+  std::function<void()> onClose_;
   size_t chunk_ = 0;
   size_t offset_ = 0;
 };
@@ -85,12 +89,13 @@ class FakeTransport final : public Transport {
     if (duringSend) duringSend();
     if (!answers) return nullptr;
     timeouts.push_back(budget.remainingMs());
-    return std::make_unique<FakeExchange>(response, timeouts);
+    return std::make_unique<FakeExchange>(response, timeouts, afterExchange);
   }
 
   ScriptedResponse response;
   bool answers = true;
-  std::function<void()> duringSend;  // runs on the worker, inside the request
+  std::function<void()> duringSend;     // runs on the worker, inside the request
+  std::function<void()> afterExchange;  // runs on the worker once the answer has been judged
   std::atomic<int> sends{0};
   std::string lastPath;
   std::vector<int32_t> timeouts;  // every timeout the check asked for, in ms

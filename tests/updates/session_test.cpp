@@ -64,8 +64,9 @@ TEST_F(UpdateSession, RunningOutOfBudgetFailsWhateverTheWorkerDoesLater) {
   Session session(fake.platform);
   ASSERT_TRUE(session.start(kThisRelease));
   fake.clock.advanceMs(4999);
+  fake.clock.now += 999'999;  // 1 ns left still counts as time left
   EXPECT_EQ(session.poll(), UpdateStatus::Checking);
-  fake.clock.advanceMs(1);
+  fake.clock.now += 1;
   EXPECT_EQ(session.poll(), UpdateStatus::Failed);
 
   // The late worker neither contacts the host nor leaves anything behind.
@@ -88,6 +89,23 @@ TEST_F(UpdateSession, BudgetRunningOutDuringTheRequestFails) {
   EXPECT_EQ(session.poll(), UpdateStatus::Failed);
   letGo.set_value();  // the transport now answers with a perfect manifest
   worker.join();
+  EXPECT_EQ(session.poll(), UpdateStatus::Idle);
+  EXPECT_EQ(fake.scheduler.moduleReferences, 0);
+}
+
+TEST_F(UpdateSession, VerdictReachedJustAfterTheDeadlineIsNotReported) {
+  Session session(fake.platform);
+  ASSERT_TRUE(session.start(kThisRelease));
+  fake.transport.afterExchange = [this] { fake.clock.advanceMs(5000); };
+  fake.scheduler.runPending();
+  EXPECT_EQ(session.poll(), UpdateStatus::Failed);
+}
+
+TEST_F(UpdateSession, VerdictReachedJustAfterCancelIsNotKept) {
+  Session session(fake.platform);
+  ASSERT_TRUE(session.start(kThisRelease));
+  fake.transport.afterExchange = [&session] { session.cancel(); };
+  fake.scheduler.runPending();
   EXPECT_EQ(session.poll(), UpdateStatus::Idle);
   EXPECT_EQ(fake.scheduler.moduleReferences, 0);
 }

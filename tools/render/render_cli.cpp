@@ -153,14 +153,14 @@ private:
 
 }  // namespace
 
-int renderMain(const std::vector<std::string>& args, std::ostream& err, bool showProgress) {
+int renderMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress) {
     Options options;
     if (const std::string error = parseOptions(args, options); !error.empty()) {
         err << "lumeo-render: " << error << "\n" << kUsage;
         return kUsageError;
     }
     if (options.help) {
-        err << kUsage;
+        out << kUsage;
         return 0;
     }
     for (const std::string* output : {&options.testSignalPath, &options.output})

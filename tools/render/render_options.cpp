@@ -9,8 +9,9 @@ namespace lumeorender {
 const char* const kUsage =
     "usage: lumeo-render [options] INPUT -o OUTPUT\n"
     "       lumeo-render --generate-test-signal FILE\n"
-    "Renders a mono or stereo WAV, FLAC or AIFF file through Orvex Lumeo at the file's own rate,\n"
-    "reverb tail included.\n"
+    "Renders a mono or stereo audio file through Orvex Lumeo at the file's own rate, reverb tail\n"
+    "included. WAV, FLAC and AIFF (the Windows build: WAV only); the output keeps the input's\n"
+    "channel count.\n"
     "  --decay SECONDS     decay time, 0.5 to 12 (default 3)\n"
     "  --mix PERCENT       wet share, 0 to 100 (default 100)\n"
     "  --low-cut HZ        low cut of the reverb input, 20 to 1000 (default 20)\n"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "audio_file.h"
@@ -60,8 +61,9 @@ class TempDir : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / (std::string("lumeo-render-") + info->name());
-        fs::remove_all(dir);
+        // Unique per run: several builds may run these tests at once.
+        dir = fs::temp_directory_path() /
+              (std::string("lumeo-render-") + info->name() + "-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -143,7 +145,7 @@ class Render : public TempDir {
 protected:
     int run(const std::vector<std::string>& args) {
         messages.str("");
-        return renderMain(args, messages, false);
+        return renderMain(args, messages, messages, false);
     }
     AudioData read(const char* name) {
         AudioData a;

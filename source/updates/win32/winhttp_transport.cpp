@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <array>
 
 #include "updates/response_rules.h"
@@ -85,9 +86,16 @@ class WinHttpExchange final : public Exchange {
     return {};
   }
 
+  // Asks only for what has arrived: a read for more would wait, call after call, for a server that
+  // sends one byte at a time, and the receive timeout would never bound the whole read.
   bool read(uint8_t* into, size_t wanted, size_t& got) override {
+    got = 0;
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(request.get(), &available)) return false;
+    if (available == 0) return true;
     DWORD received = 0;
-    if (!WinHttpReadData(request.get(), into, static_cast<DWORD>(wanted), &received)) return false;
+    const DWORD asked = static_cast<DWORD>(std::min<size_t>(wanted, available));
+    if (!WinHttpReadData(request.get(), into, asked, &received)) return false;
     got = received;
     return true;
   }

@@ -1,0 +1,296 @@
+// Pointer, wheel and keyboard input: knob drags and steps become model gestures, keys move the focus.
+#include <algorithm>
+
+#include "editor.h"
+
+namespace lumeokit {
+
+using namespace Steinberg;
+
+namespace {
+
+// The host's virtual key codes (VST 3 VirtualKeyCodes) that the editor answers to.
+struct HostKey {
+    int16_t hostCode;
+    int virtualKey;
+};
+constexpr HostKey kHostKeys[] = {
+    {2, keys::kTab},    {4, keys::kReturn}, {6, keys::kEscape}, {7, keys::kSpace},
+    {9, keys::kEnd},    {10, keys::kHome},  {11, keys::kLeft},  {12, keys::kUp},
+    {13, keys::kRight}, {14, keys::kDown},  {19, keys::kReturn},
+};
+constexpr int16_t kHostShift = 1;
+constexpr int16_t kHostCtrlAltCommand = 0xE;
+
+bool isKnob(ControlIndex i) { return i >= 0 && i < kKnobCount; }
+
+}  // namespace
+
+int virtualKeyFromHostKeyCode(int16_t keyCode) {
+    for (const HostKey& k : kHostKeys)
+        if (k.hostCode == keyCode) return k.virtualKey;
+    return 0;
+}
+
+bool hostModifiersHaveCtrlOrAlt(int16_t modifiers) { return (modifiers & kHostCtrlAltCommand) != 0; }
+bool hostModifiersHaveShift(int16_t modifiers) { return (modifiers & kHostShift) != 0; }
+
+void Editor::focusControl(ControlIndex index) {
+    ui_.focusIndex = index;
+    if (!platform_->hasWindow()) return;
+    platform_->takeFocus();
+    platform_->notify(WinEvent::kFocus, index + 1);
+    platform_->repaint();
+}
+
+void Editor::setKnobValue(ControlIndex index, double value) {
+    if (!isKnob(index)) return;
+    const ParamId p = kControlToParam[index];
+    model_.beginChange(p);
+    model_.changeValue(p, safeNormalized(value));
+    model_.endChange(p);
+    platform_->repaint();
+}
+
+void Editor::startDrag(ControlIndex knob, PointF point) {
+    ui_.dragIndex = knob;
+    ui_.dragStartValue = model_.getNormalized(kControlToParam[knob]);
+    ui_.dragStartPoint = point;
+    model_.beginChange(kControlToParam[knob]);
+    platform_->captureMouse();
+}
+
+// Escape during a drag: the start value goes back and the gesture ends, so it leaves no net change.
+void Editor::cancelDrag() {
+    const ParamId p = kControlToParam[ui_.dragIndex];
+    ui_.dragIndex = kNoControl;
+    model_.changeValue(p, ui_.dragStartValue);
+    model_.endChange(p);
+    platform_->releaseCaptureIfHeld();
+    platform_->repaint();
+}
+
+void Editor::pointerMoved(PointF point) {
+    if (ui_.dragIndex >= 0) {
+        // Always measured from the press point, so Shift going down or up rescales the whole offset.
+        const float dx = point.x - ui_.dragStartPoint.x;
+        const float dy = ui_.dragStartPoint.y - point.y;
+        const double fine = platform_->shiftHeld() ? kDragFineFactor : 1.0;
+        const double delta = (dx * kDragHorizontalWeight + dy) / kDragRange * fine;
+        model_.changeValue(kControlToParam[ui_.dragIndex], safeNormalized(ui_.dragStartValue + delta));
+        platform_->repaint();
+        return;
+    }
+    const ControlIndex hover = hitTest(ui_, point.x, point.y);
+    if (hover != ui_.hoverIndex) {
+        ui_.hoverIndex = hover;
+        platform_->repaint();
+    }
+}
+
+void Editor::pointerLeft() {
+    ui_.hoverIndex = kNoControl;
+    platform_->repaint();
+}
+
+void Editor::pointerPressed(PointF point) {
+    if (ui_.focusCuesVisible) {
+        ui_.focusCuesVisible = false;
+        platform_->repaint();
+    }
+    const ControlIndex i = hitTest(ui_, point.x, point.y);
+    if (i < 0 && ui_.aboutOpen) {
+        if (!kAboutBox.contains(point.x, point.y)) closeAbout();
+        return;
+    }
+    if (i <= kControlRedo && ui_.menuOpen) {
+        closeMenu();
+        platform_->repaint();
+        return;
+    }
+    if (i < 0) return;
+    focusControl(i);
+    if (isKnob(i))
+        startDrag(i, point);
+    else
+        activateControl(i);
+}
+
+void Editor::pointerDoubleClicked(PointF point) {
+    if (ui_.focusCuesVisible) {
+        ui_.focusCuesVisible = false;
+        platform_->repaint();
+    }
+    const ControlIndex i = hitTest(ui_, point.x, point.y);
+    endDrag();
+    if (isKnob(i)) setKnobValue(i, kKnobDefaults[i]);
+}
+
+void Editor::applyWheel(double steps, PointF point) {
+    if (ui_.focusCuesVisible) {
+        ui_.focusCuesVisible = false;
+        platform_->repaint();
+    }
+    if (ui_.menuOpen || ui_.aboutOpen) return;
+    ControlIndex i = hitTest(ui_, point.x, point.y);
+    if (!isKnob(i)) i = ui_.focusIndex;
+    if (!isKnob(i)) return;
+    const double step = platform_->shiftHeld() ? kFineStep : kStep;
+    const ParamId p = kControlToParam[i];
+    const double v = model_.getNormalized(p);
+    model_.beginChange(p);
+    model_.changeValue(p, safeNormalized(v + steps * step));
+    model_.endChange(p);
+    platform_->repaint();
+    focusControl(i);
+}
+
+// Up and Down in the open menu: the next row in that direction that can be used, with wrap-around.
+void Editor::moveFocusInMenu(int step) {
+    int rows = 4, highest = kControlAbout;
+    if (ui_.updateStatus == UpdateStatus::UpToDate || ui_.updateStatus == UpdateStatus::Failed) {
+        rows = 5;
+        highest = kControlUpdateStatus;
+    } else if (ui_.updateStatus == UpdateStatus::UpdateAvailable) {
+        rows = 6;
+        highest = kControlDownload;
+    }
+    int pos = ui_.focusIndex < kControlUserGuide ? 0 : std::min(ui_.focusIndex, highest) - kControlUserGuide;
+    const int advance = step > 0 ? 1 : rows - 1;
+    for (int tries = 0; tries < rows; ++tries) {
+        pos = (pos + advance) % rows;
+        const ControlIndex candidate = kControlUserGuide + pos;
+        const bool skipped = candidate == kControlUpdateStatus || candidate >= controlCount(ui_) ||
+                             (candidate == kControlCheckUpdates && ui_.updateStatus == UpdateStatus::Checking);
+        if (!skipped) {
+            focusControl(candidate);
+            return;
+        }
+    }
+}
+
+bool Editor::keyInAbout(int vk, bool shift) {
+    if (vk == keys::kTab) {
+        const int k = std::clamp(ui_.focusIndex, kControlCloseAbout, kControlPluginPage);
+        focusControl(kControlCloseAbout + (k - kControlCloseAbout + (shift ? 2 : 1)) % 3);
+    } else if (vk == keys::kReturn || vk == keys::kSpace) {
+        activateControl(ui_.focusIndex);
+    } else if (vk == keys::kEscape) {
+        closeAbout();
+    }
+    return true;  // the panel is modal: every key stays with it
+}
+
+void Editor::tabToNextControl(bool shift) {
+    endDrag();
+    int next = ui_.focusIndex;
+    if (ui_.menuOpen) {
+        closeMenu();
+        next = kControlHelp;
+    }
+    // Truncating remainder: from no focus (-1) Tab reaches Decay and Shift+Tab Redo.
+    const int advance = shift ? kMainControlCount - 1 : 1;
+    for (int tries = 0; tries < kMainControlCount; ++tries) {
+        next = (next + advance) % kMainControlCount;
+        if (next == kControlUndo && !model_.canUndo()) continue;
+        if (next == kControlRedo && !model_.canRedo()) continue;
+        break;
+    }
+    focusControl(next);
+}
+
+bool Editor::escape() {
+    if (ui_.dragIndex >= 0) {
+        cancelDrag();
+    } else if (ui_.menuOpen) {
+        closeMenu();
+        platform_->repaint();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool Editor::keyInMenu(int vk) {
+    if (vk == keys::kReturn || vk == keys::kSpace)
+        activateControl(ui_.focusIndex);
+    else if (vk == keys::kUp || vk == keys::kDown)
+        moveFocusInMenu(vk == keys::kDown ? 1 : -1);
+    else
+        return false;
+    return true;
+}
+
+bool Editor::keyOnFocusedControl(int vk, bool shift) {
+    const ControlIndex f = ui_.focusIndex;
+    if (f < 0) return false;
+    if (!isKnob(f)) {
+        if (vk != keys::kReturn && vk != keys::kSpace) return false;
+        activateControl(f);
+        return true;
+    }
+    const double v = model_.getNormalized(kControlToParam[f]);
+    const double step = shift ? kFineStep : kStep;
+    switch (vk) {
+        case keys::kHome: setKnobValue(f, 0.0); return true;
+        case keys::kEnd: setKnobValue(f, 1.0); return true;
+        case keys::kUp:
+        case keys::kRight: setKnobValue(f, v + step); return true;
+        case keys::kDown:
+        case keys::kLeft: setKnobValue(f, v - step); return true;
+        default: return false;  // Enter and Space on a knob, Page Up and Down among them
+    }
+}
+
+// The first rule that matches decides.
+bool Editor::handleKey(int vk, bool ctrlOrAlt, bool shift) {
+    // The editor has no shortcuts with Control or Alt; undo and redo are its buttons.
+    if (ctrlOrAlt) return false;
+    bool handled = true;
+    if (ui_.aboutOpen)
+        handled = keyInAbout(vk, shift);
+    else if (vk == keys::kTab)
+        tabToNextControl(shift);
+    else if (vk == keys::kEscape)
+        handled = escape();
+    else if (ui_.menuOpen)
+        handled = keyInMenu(vk);
+    else
+        handled = keyOnFocusedControl(vk, shift);
+
+    if (handled && !ui_.focusCuesVisible) {
+        ui_.focusCuesVisible = true;
+        platform_->repaint();
+    }
+    return handled;
+}
+
+tresult PLUGIN_API Editor::onWheel(float distance) {
+    if (ui_.aboutOpen || !isKnob(ui_.focusIndex)) return kResultFalse;
+    const RectF& knob = kMainControlRects[ui_.focusIndex];
+    applyWheel(distance, {knob.x + 2, knob.y + 2});
+    return kResultOk;
+}
+
+tresult PLUGIN_API Editor::onKeyDown(char16, int16 keyCode, int16 modifiers) {
+    const int vk = virtualKeyFromHostKeyCode(keyCode);
+    if (vk == 0) return kResultFalse;
+    return handleKey(vk, hostModifiersHaveCtrlOrAlt(modifiers), hostModifiersHaveShift(modifiers)) ? kResultTrue
+                                                                                                    : kResultFalse;
+}
+
+const double* Editor::armControlValue(double value) {
+    pendingControlValue_ = value;
+    pendingControlValueArmed_ = true;
+    return &pendingControlValue_;
+}
+
+bool Editor::receiveControlValue(uintptr_t index, intptr_t address) {
+    const bool ours = pendingControlValueArmed_ && address == reinterpret_cast<intptr_t>(&pendingControlValue_);
+    pendingControlValueArmed_ = false;
+    if (!ours || index >= static_cast<uintptr_t>(kKnobCount) || ui_.aboutOpen) return false;
+    setKnobValue(static_cast<ControlIndex>(index), pendingControlValue_);
+    return true;
+}
+
+}  // namespace lumeokit

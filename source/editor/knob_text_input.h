@@ -1,0 +1,33 @@
+// Typed knob values from outside the editor (assistive technology): a number in the units the knob
+// shows, optionally followed by that unit, turned into a normalized value. The reading is our own so
+// that it gives the same answer on every platform, whatever the C runtime or the process locale.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "control_model.h"
+
+namespace lumeokit {
+
+// The wide-character space test of the Windows runtime: 9 to 13, 32 and the Unicode space separators.
+bool isWideSpace(char16_t c);
+
+// The number at the start of text as the C runtime's wcstod reads it in the "C" locale: leading 9 to
+// 13 and 32, a sign, decimal or 0x hexadecimal digits with an exponent, inf, infinity and nan.
+// consumed is 0 when no number starts there; an overflowing number reads as infinity, an underflowing
+// one as 0.
+struct ReadNumber {
+    double value = 0.0;
+    size_t consumed = 0;
+};
+ReadNumber readNumber(std::u16string_view text);
+
+// The unit shown after a knob's value: "s", "%" or "Hz".
+std::u16string_view knobUnit(ControlIndex knob);
+
+// The normalized value a text such as " 3 s ", "50 %" or "141 hz" sets on knob 0 to 2; nullopt when
+// the text is not a finite number optionally followed by the knob's own unit.
+std::optional<double> normalizedFromKnobText(ControlIndex knob, std::u16string_view text);
+
+}  // namespace lumeokit

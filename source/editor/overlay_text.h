@@ -1,0 +1,13 @@
+// Texts the overlays share with the product facts, so the version shown is the version built.
+#pragma once
+
+#include <string>
+
+namespace lumeokit {
+
+// An ASCII product fact as UTF-16.
+std::u16string fromAscii(const char* text);
+// The version followed by a middle dot between two spaces on each side and the suffix.
+std::u16string versionLine(const char* suffix);
+
+}  // namespace lumeokit

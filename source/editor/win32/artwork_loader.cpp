@@ -1,0 +1,72 @@
+#include "artwork_loader.h"
+
+#include <cstring>
+
+#include "gdiplus_canvas.h"
+
+namespace lumeokit::win32 {
+
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+// GDI+ reads the image lazily from its stream, so the bytes go into a block the stream owns.
+std::unique_ptr<GdiplusImage> decodeResource(HMODULE module, int id) {
+    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+    if (!resource) return nullptr;
+    const DWORD size = SizeofResource(module, resource);
+    HGLOBAL loaded = size ? LoadResource(module, resource) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes) return nullptr;
+
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block) return nullptr;
+    void* copy = GlobalLock(block);
+    if (!copy) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    std::memcpy(copy, bytes, size);
+    GlobalUnlock(block);
+
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    GpBitmap* bitmap = nullptr;
+    if (GdipCreateBitmapFromStream(stream, &bitmap) != Ok || !bitmap) {
+        stream->Release();
+        return nullptr;
+    }
+    return std::make_unique<GdiplusImage>(bitmap, stream);
+}
+
+std::optional<FaceDisc> findFaceDisc(const GdiplusImage& face) {
+    const GpRect whole{0, 0, face.width(), face.height()};
+    BitmapData data{};
+    if (GdipBitmapLockBits(face.bitmap(), &whole, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok) return {};
+    const auto disc = analyzeKnobFace(static_cast<const uint8_t*>(data.Scan0), face.width(), face.height(),
+                                      data.Stride);
+    GdipBitmapUnlockBits(face.bitmap(), &data);
+    return disc;
+}
+
+}  // namespace
+
+std::unique_ptr<Artwork> loadArtwork(HMODULE module) {
+    auto background = decodeResource(module, kBackgroundImageId);
+    auto knobFace = decodeResource(module, kKnobFaceImageId);
+    if (!background || !knobFace || !isUsableBackgroundSize(background->width(), background->height()))
+        return nullptr;
+    const auto disc = findFaceDisc(*knobFace);
+    if (!disc) return nullptr;
+    auto artwork = std::make_unique<Artwork>();
+    artwork->background = std::move(background);
+    artwork->knobFace = std::move(knobFace);
+    artwork->face = *disc;
+    return artwork;
+}
+
+}  // namespace lumeokit::win32

@@ -1,0 +1,91 @@
+#include "input_messages.h"
+
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <string>
+
+#include "editor/editor.h"
+#include "win32_platform.h"
+
+namespace lumeokit::win32 {
+
+namespace {
+
+// Client pixels as a design point; lParam carries two signed 16-bit coordinates.
+PointF designPointOf(HWND window, int px, int py) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return designPoint(static_cast<float>(px), static_cast<float>(py), client.right, client.bottom);
+}
+
+PointF clientDesignPoint(HWND window, LPARAM lParam) {
+    return designPointOf(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+}
+
+bool keyDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
+
+void askForLeaveNotification(HWND window) {
+    TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
+    TrackMouseEvent(&track);
+}
+
+// Larger values name no key and no control; they must not wrap onto one.
+constexpr WPARAM kHighestVirtualKey = 0xFE;
+constexpr WPARAM kHighestControlIndex = 0x7FFFFFFF;
+
+}  // namespace
+
+bool handleInputMessage(Editor& editor, HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    result = 0;
+    switch (message) {
+        case WM_MOUSEMOVE: {
+            const bool dragging = editor.ui().dragIndex >= 0;
+            editor.pointerMoved(clientDesignPoint(window, lParam));
+            if (!dragging) askForLeaveNotification(window);
+            return true;
+        }
+        case WM_LBUTTONDOWN: editor.pointerPressed(clientDesignPoint(window, lParam)); return true;
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED: editor.endDrag(); return true;
+        case WM_LBUTTONDBLCLK: editor.pointerDoubleClicked(clientDesignPoint(window, lParam)); return true;
+        case WM_MOUSELEAVE: editor.pointerLeft(); return true;
+        case WM_MOUSEWHEEL: {
+            // The wheel reports the pointer in screen coordinates.
+            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScreenToClient(window, &p);
+            const double steps = GET_WHEEL_DELTA_WPARAM(wParam) / kWheelUnitsPerNotch;
+            editor.applyWheel(steps, designPointOf(window, p.x, p.y));
+            return true;
+        }
+        case WM_KEYDOWN:
+            if (wParam > kHighestVirtualKey) return false;
+            return editor.handleKey(static_cast<int>(wParam), keyDown(VK_CONTROL) || keyDown(VK_MENU),
+                                    keyDown(VK_SHIFT));
+        case WM_CHAR:
+            // Their key-down already acted; the characters must not reach the host as typing.
+            return wParam == '\t' || wParam == '\r' || wParam == ' ';
+        case kMsgActivateControl:
+            if (wParam <= kHighestControlIndex) editor.activateControl(static_cast<ControlIndex>(wParam));
+            return true;
+        case kMsgSetControlValue:
+            result = editor.receiveControlValue(wParam, lParam) ? 1 : 0;
+            return true;
+        default: return false;
+    }
+}
+
+void Win32Platform::captureMouse() {
+    if (hwnd_) SetCapture(hwnd_);
+}
+
+bool Win32Platform::shiftHeld() const { return keyDown(VK_SHIFT); }
+
+void Win32Platform::openAddress(const char* address) {
+    // Addresses are ASCII build constants, so widening each character is the whole conversion.
+    const std::string narrow(address);
+    const std::wstring wide(narrow.begin(), narrow.end());
+    ShellExecuteW(hwnd_, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace lumeokit::win32

@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Local HTTPS update hosts for the end-to-end update check, one per answer, on 127.0.0.1 only.
+
+usage: https_server.py DIR
+DIR holds trusted.pem/trusted.key (signed by the CA the test trusts) and untrusted.pem/untrusted.key.
+Writes DIR/ports ("case port" lines) once every host listens, logs every request to DIR/requests
+and every request that is not exactly what the update check must send to DIR/violations.
+Stops by itself after a while, so a crashed test run leaves nothing behind.
+"""
+import gzip
+import http.server
+import json
+import os
+import ssl
+import sys
+import threading
+import time
+
+DIR = sys.argv[1]
+LIFETIME_S = 150
+PATH = "/updates/v1/lumeo.json"
+EXPECTED_HEADERS = {
+    "User-Agent": "Orvex-UpdateCheck/1",
+    "Accept": "application/json",
+    "Accept-Encoding": "identity",
+    "Cache-Control": "no-cache",
+}
+log_lock = threading.Lock()
+
+
+# Wine's default prefix reports Windows 7 (6.1.7601).
+def release(sequence, version, min_os=(6, 1, 0)):
+    return {"os": "windows", "format": "vst3", "arch": "x86_64", "channel": "stable",
+            "sequence": sequence, "version": version, "min_os": list(min_os)}
+
+
+def manifest(*releases):
+    return json.dumps({"schema": 1, "product": "lumeo", "releases": list(releases)}).encode()
+
+
+UP_TO_DATE = manifest(release(8, [2, 0, 0]))
+NEWER = manifest(release(9, [2, 1, 0]))
+NEWER_FOR_LATER_OS = manifest(release(9, [2, 1, 0], (99, 0, 0)))
+
+
+def padded(size):
+    return UP_TO_DATE + b" " * (size - len(UP_TO_DATE))
+
+
+def log(name, line):
+    with log_lock, open(os.path.join(DIR, name), "a") as f:
+        f.write(line + "\n")
+
+
+# case -> (status, headers, body, how the body goes out: "length", "chunked", "close" or "drip")
+CASES = {
+    "up_to_date": (200, {"Content-Type": "application/json"}, UP_TO_DATE, "length"),
+    "update_available": (200, {"Content-Type": "application/json; charset=utf-8"}, NEWER, "length"),
+    "needs_newer_os": (200, {"Content-Type": "application/json"}, NEWER_FOR_LATER_OS, "length"),
+    "capitals_with_charset": (200, {"Content-Type": "APPLICATION/JSON; CHARSET=UTF-8"}, UP_TO_DATE, "length"),
+    "moved_301": (301, {"Location": "@up_to_date"}, b"", "length"),
+    "found_302": (302, {"Location": "@up_to_date"}, b"", "length"),
+    "gzip": (200, {"Content-Type": "application/json", "Content-Encoding": "gzip"}, gzip.compress(UP_TO_DATE),
+             "length"),
+    "text_json": (200, {"Content-Type": "text/json"}, UP_TO_DATE, "length"),
+    "latin1": (200, {"Content-Type": "application/json; charset=iso-8859-1"}, UP_TO_DATE, "length"),
+    "length_0": (200, {"Content-Type": "application/json", "Content-Length": "0"}, b"", "raw"),
+    "length_16385": (200, {"Content-Type": "application/json"}, padded(16385), "length"),
+    "length_mismatch": (200, {"Content-Type": "application/json", "Content-Length": str(len(UP_TO_DATE) + 10)},
+                        UP_TO_DATE, "raw"),
+    "unsized_16384_chunked": (200, {"Content-Type": "application/json"}, padded(16384), "chunked"),
+    "unsized_16385_chunked": (200, {"Content-Type": "application/json"}, padded(16385), "chunked"),
+    "unsized_16384_close": (200, {"Content-Type": "application/json"}, padded(16384), "close"),
+    "unsized_16385_close": (200, {"Content-Type": "application/json"}, padded(16385), "close"),
+    "drip": (200, {"Content-Type": "application/json"}, padded(1000), "drip"),
+    "drip_headers": (200, {"Content-Type": "application/json", "X-Padding": "p" * 1000}, UP_TO_DATE, "drip_headers"),
+    "drip_for_cancel": (200, {"Content-Type": "application/json"}, padded(1000), "drip"),
+    "untrusted": (200, {"Content-Type": "application/json"}, UP_TO_DATE, "length"),
+}
+ports = {}
+
+
+def handler_for(case):
+    status, headers, body, delivery = CASES[case]
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, *args):
+            pass
+
+        def setup(self):
+            self.request.do_handshake()
+            super().setup()
+
+        def check_request(self):
+            problems = []
+            if self.requestline != "GET %s HTTP/1.1" % PATH:
+                problems.append("request line %r" % self.requestline)
+            for name, value in EXPECTED_HEADERS.items():
+                if self.headers.get_all(name) != [value]:
+                    problems.append("%s %r" % (name, self.headers.get_all(name)))
+            log("requests", case)
+            if problems:
+                log("violations", "%s: %s" % (case, "; ".join(problems)))
+            return not problems
+
+        def do_GET(self):
+            if not self.check_request():
+                self.send_response(400)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            if delivery == "drip_headers":
+                # The status line at once, then the headers one byte every quarter second, for 7 s.
+                self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+                self.wfile.flush()
+                give_up = time.monotonic() + 7
+                for byte in "".join("%s: %s\r\n" % item for item in headers.items()).encode():
+                    if time.monotonic() > give_up:
+                        break
+                    self.wfile.write(bytes([byte]))
+                    self.wfile.flush()
+                    time.sleep(0.25)
+                self.close_connection = True
+                return
+            self.send_response(status)
+            for name, value in headers.items():
+                if value.startswith("@"):
+                    value = "https://127.0.0.1:%d%s" % (ports[value[1:]], PATH)
+                self.send_header(name, value)
+            if delivery in ("length", "drip"):
+                self.send_header("Content-Length", str(len(body)))
+            elif delivery == "chunked":
+                self.send_header("Transfer-Encoding", "chunked")
+            elif delivery == "close":
+                self.send_header("Connection", "close")
+                self.close_connection = True
+            self.end_headers()
+            if delivery == "chunked":
+                for at in range(0, len(body), 1000):
+                    piece = body[at:at + 1000]
+                    self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+                self.wfile.write(b"0\r\n\r\n")
+            elif delivery == "drip":
+                # One byte every quarter second: the whole body would take minutes.
+                for byte in body:
+                    self.wfile.write(bytes([byte]))
+                    self.wfile.flush()
+                    time.sleep(0.25)
+            else:
+                self.wfile.write(body)
+            if delivery in ("raw", "close"):
+                self.close_connection = True
+
+        def do_POST(self):
+            log("requests", case)
+            log("violations", "%s: request line %r" % (case, self.requestline))
+            self.close_connection = True
+
+    return Handler
+
+
+class QuietServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass  # refused handshakes and dropped connections are part of the cases
+
+
+def serve(case):
+    certificate = "untrusted" if case == "untrusted" else "trusted"
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(os.path.join(DIR, certificate + ".pem"), os.path.join(DIR, certificate + ".key"))
+    server = QuietServer(("127.0.0.1", 0), handler_for(case))
+    server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
+    ports[case] = server.server_address[1]
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+
+
+for name in CASES:
+    serve(name)
+with open(os.path.join(DIR, "ports.tmp"), "w") as f:
+    for name, port in ports.items():
+        f.write("%s %d\n" % (name, port))
+os.rename(os.path.join(DIR, "ports.tmp"), os.path.join(DIR, "ports"))
+time.sleep(LIFETIME_S)

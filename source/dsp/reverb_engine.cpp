@@ -4,7 +4,6 @@
 
 #include "dsp/control_tables.h"
 #include "dsp/shelf_filter.h"
-#include "dsp/walsh_hadamard.h"
 
 namespace lumeokit {
 namespace {

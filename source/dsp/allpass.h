@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+
 #include "dsp/delay_line.h"
 #include "dsp/flush_tiny.h"
 
@@ -15,6 +18,30 @@ struct Allpass {
         const double output = delayed - gain * input;
         line.write(flushTiny(gain * output + input));
         return output;
+    }
+
+    // `count` steps at once, the same arithmetic as step(). Works in chunks no longer than the delay,
+    // so each chunk only reads what earlier chunks stored. `in` and `out` may be the same array.
+    void run(const double* in, double* out, int count) {
+        double* buffer = line.data();
+        const std::size_t size = line.size();
+        const int length = line.length();
+        for (int done = 0; done < count;) {
+            const std::size_t write = line.writePosition();
+            const std::size_t read = write >= static_cast<std::size_t>(length) ? write - length : write + size - length;
+            // Neither the read nor the write run may cross the end of the buffer within a chunk.
+            const int chunk = static_cast<int>(std::min<std::size_t>(
+                {static_cast<std::size_t>(count - done), static_cast<std::size_t>(length), size - write, size - read}));
+            const double g = gain;
+            for (int k = 0; k < chunk; ++k) {
+                const double x = in[done + k];
+                const double y = buffer[read + k] - g * x;
+                buffer[write + k] = flushTiny(g * y + x);
+                out[done + k] = y;
+            }
+            line.advance(static_cast<std::size_t>(chunk));
+            done += chunk;
+        }
     }
 };
 

@@ -24,8 +24,8 @@ public:
         double position = static_cast<double>(static_cast<int64_t>(writeIndex)) - delay;
         if (position < 0.0) {  // the delay is below the size, so one wrap is enough
             position += size;
-            // A position a hair below 0 (delay just above an integer) can round up to size: index 0.
-            if (position >= size) position = 0.0;
+            // A position a hair below zero rounds up to the size itself: that is slot 0.
+            if (position >= size) position -= size;
         }
         // Signed conversions: positions are far below 2^63, and they compile to single instructions.
         const std::size_t i = static_cast<std::size_t>(static_cast<int64_t>(position));
@@ -33,7 +33,11 @@ public:
         const double fraction = position - static_cast<double>(static_cast<int64_t>(i));
         return buffer[i] + (buffer[j] - buffer[i]) * fraction;
     }
-    double readNominal() const { return read(static_cast<double>(nominalLength)); }
+    // The same value as read(length()), without the interpolation arithmetic.
+    double readNominal() const {
+        const int64_t position = static_cast<int64_t>(writeIndex) - nominalLength;
+        return buffer[static_cast<std::size_t>(position < 0 ? position + static_cast<int64_t>(buffer.size()) : position)];
+    }
 
     void write(double value) {
         buffer[writeIndex] = value;
@@ -43,6 +47,15 @@ public:
     int32_t length() const { return nominalLength; }
     std::size_t size() const { return buffer.size(); }
     const double* data() const { return buffer.data(); }
+
+    // For code that reads and writes runs of samples in place: the slot the next write goes to, and
+    // moving it on by `count` samples once they have been stored (or skipped over silence).
+    double* data() { return buffer.data(); }
+    std::size_t writePosition() const { return static_cast<std::size_t>(writeIndex); }
+    void advance(std::size_t count) {
+        writeIndex += count;
+        if (writeIndex >= buffer.size()) writeIndex %= buffer.size();
+    }
 
 private:
     std::vector<double> buffer;

@@ -18,10 +18,16 @@ struct LowCutFilter {
     // normalized 0..1 maps to a corner of 20 * 50^normalized Hz (20 Hz to 1 kHz). States untouched.
     void setCorner(double normalized, double sampleRate);
 
+    // The two states nearly cancel near the low corners, so they are larger than the output by far:
+    // zeroing one alone while the other is kept would kick the filter back up. Both are flushed
+    // together, once both are tiny, so a silent input ends in exact zeros.
     double process(double input) {
         const double output = b0 * input + s1;
-        s1 = flushTiny(b1 * input - a1 * output + s2);
-        s2 = flushTiny(b2 * input - a2 * output);
+        const double next1 = b1 * input - a1 * output + s2;
+        const double next2 = b2 * input - a2 * output;
+        const bool tiny = flushTiny(next1) == 0.0 && flushTiny(next2) == 0.0;
+        s1 = tiny ? 0.0 : next1;
+        s2 = tiny ? 0.0 : next2;
         return output;
     }
 

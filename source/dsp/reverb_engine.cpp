@@ -1,17 +1,12 @@
 #include "dsp/reverb_engine.h"
 
-#include <algorithm>
-#include <cmath>
+#include <bit>
 
 #include "dsp/control_tables.h"
-#include "dsp/walsh_hadamard.h"
+#include "dsp/shelf_filter.h"
 
 namespace lumeokit {
 namespace {
-
-// Bounds the network state if coefficients or inputs would let it grow.
-constexpr double kSignalLimit = 1000000.0;
-constexpr int32_t kControlInterval = 32;
 
 constexpr std::array<double, kDiffuserCount> kDiffuserGains = {0.62, 0.67, 0.62, 0.67, 0.62, 0.67};
 constexpr double kOutputAllpassGainLeft = 0.57;
@@ -22,32 +17,49 @@ constexpr double kOutputAllpassGainRight = 0.61;
 constexpr double signA(int i) { return (i % 4 == 1 || i % 4 == 2) ? -1.0 : 1.0; }
 constexpr double signB(int i) { return i % 2 == 1 ? -1.0 : 1.0; }
 
+template <class Make>
+constexpr std::array<double, kLineCount> perLine(Make make) {
+    std::array<double, kLineCount> values{};
+    for (int i = 0; i < kLineCount; ++i) values[i] = make(i);
+    return values;
+}
+// Weights of the output sums, formed as 0.25 x sign (and so on) exactly as the sums are written out.
+constexpr auto kLateWeightA = perLine([](int i) { return 0.25 * signA(i); });
+constexpr auto kLateWeightB = perLine([](int i) { return 0.25 * signB(i); });
+constexpr auto kFirstPassWeightA = perLine([](int i) { return 0.0625 * signA(i) * signB(i); });
+constexpr auto kInjectWeight = perLine([](int i) { return 0.25 * signB(i); });
+
+// Whether any value is not zero, by its bits without the sign, so the check vectorizes.
+bool anyNonZero(const double* values, int count) {
+    uint64_t bits = 0;
+    for (int k = 0; k < count; ++k) bits |= std::bit_cast<uint64_t>(values[k]) << 1;
+    return bits != 0;
+}
+
 double shortTapFraction(int i) { return 0.131 + 0.013 * static_cast<double>(i % 5); }
 double longTapFraction(int i) { return 0.571 + 0.019 * static_cast<double>(i % 4); }
 
-double clampSignal(double value) { return std::clamp(value, -kSignalLimit, kSignalLimit); }
-
-// Latency alignment: the value `length` samples ago, then store the new one.
-double delayAligned(DelayLine& line, double value) {
-    const double delayed = line.readNominal();
-    line.write(flushTiny(value));
-    return delayed;
-}
-
 }  // namespace
 
-ReverbEngine::ReverbEngine() = default;
+ReverbEngine::ReverbEngine(InstructionSet instructions) : kernels(&networkKernels(instructions)) {}
 
 void ReverbEngine::prepare(double requestedRate) {
     // A failed allocation below leaves buffers half resized: pass through until a prepare completes.
     prepared = false;
     const EngineLayout layout = layoutForRate(requestedRate);
+    int64_t nearestRead = kControlInterval + 1;
+    std::size_t largestBuffer = 0;
     for (int i = 0; i < kLineCount; ++i) {
-        lines[i].resize(layout.lines[i].length, layout.lines[i].size);
-        shortTapDelay[i] = shortTapFraction(i) * layout.lines[i].length;
-        longTapDelay[i] = longTapFraction(i) * layout.lines[i].length;
+        const int32_t length = layout.lines[i].length;
+        lines[i].resize(length, layout.lines[i].size);
+        shortTaps[i] = FixedTap::forDelay(shortTapFraction(i) * length);
+        longTaps[i] = FixedTap::forDelay(longTapFraction(i) * length);
+        nearestRead = std::min({nearestRead, shortTaps[i].behind - 1, longTaps[i].behind - 1,
+                                static_cast<int64_t>(length)});
+        largestBuffer = std::max(largestBuffer, layout.lines[i].size);
     }
     inputLine.resize(layout.inputLine.length, layout.inputLine.size);
+    largestBuffer = std::max(largestBuffer, layout.inputLine.size);
     for (int j = 0; j < kDiffuserCount; ++j) {
         diffusers[j].line.resize(layout.diffusers[j].length, layout.diffusers[j].size);
         diffusers[j].gain = kDiffuserGains[j];
@@ -56,10 +68,13 @@ void ReverbEngine::prepare(double requestedRate) {
     outputAllpassLeft.gain = kOutputAllpassGainLeft;
     outputAllpassRight.line.resize(layout.outputAllpassRight.length, layout.outputAllpassRight.size);
     outputAllpassRight.gain = kOutputAllpassGainRight;
-    for (DelayLine& line : latencyLines) {
-        line.resize(layout.latencyLine.length, layout.latencyLine.size);
-    }
+    // Room for the latency plus one control interval of wet samples still to be computed.
+    const uint64_t alignmentSize = std::bit_ceil(static_cast<uint64_t>(layout.latency) + kControlInterval + 1);
+    alignment.assign(alignmentSize, AlignedFrame{});
+    alignmentMask = alignmentSize - 1;
 
+    blockLimit = static_cast<int32_t>(std::max<int64_t>(1, nearestRead));
+    quietLimit = static_cast<int64_t>(largestBuffer);
     sampleRate = layout.sampleRate;
     rateGain = layout.rateGain;
     latency = layout.latency;
@@ -67,30 +82,26 @@ void ReverbEngine::prepare(double requestedRate) {
     controlSmoothing = layout.controlSmoothing;
     bypassSmoothing = layout.bypassSmoothing;
     wetLowpassCoeff = layout.wetLowpassCoeff;
+    // Lengths and rate have changed: the next update computes every coefficient.
+    decayOfLoopFilters = std::nan("");
+    lowCutOfFilter = std::nan("");
     prepared = true;
     reset();
 }
 
 void ReverbEngine::reset() {
-    for (DelayLine& line : lines) {
-        line.clear();
-    }
+    for (DelayLine& line : lines) line.clear();
     inputLine.clear();
-    for (Allpass& diffuser : diffusers) {
-        diffuser.line.clear();
-    }
+    for (Allpass& diffuser : diffusers) diffuser.line.clear();
     outputAllpassLeft.line.clear();
     outputAllpassRight.line.clear();
-    for (DelayLine& line : latencyLines) {
-        line.clear();
-    }
-    for (auto& lineShelves : shelves) {
-        for (ShelfFilter& shelf : lineShelves) {
-            shelf.state = 0.0;
-        }
-    }
+    for (auto& stage : loopFilters.state) stage.fill(0.0);
     lowCut.clear();
     wetState = {0.0, 0.0};
+    std::fill(alignment.begin(), alignment.end(), AlignedFrame{});
+    clock = 0;
+    pendingCount = 0;
+    quietSamples = quietLimit;
 
     mixSmoothed = mixTarget;
     decaySmoothed = decayTarget;
@@ -100,7 +111,10 @@ void ReverbEngine::reset() {
     updateCoefficients();
 }
 
-int32_t ReverbEngine::latencySamples() const { return latency; }
+void ReverbEngine::controlStep() {
+    runNetwork();
+    updateCoefficients();
+}
 
 void ReverbEngine::updateCoefficients() {
     const double alpha = controlSmoothing;
@@ -108,114 +122,141 @@ void ReverbEngine::updateCoefficients() {
     decaySmoothed += alpha * (decayTarget - decaySmoothed);
     lowCutSmoothed += alpha * (lowCutTarget - lowCutSmoothed);
 
-    // Loop gains scale with each line's own delay, so all lines decay alike.
-    const DecayRates rates = decayRatesAt(decaySmoothed);
-    for (int i = 0; i < kLineCount; ++i) {
-        const double delaySeconds = lines[i].length() / sampleRate;
-        lineGains[i] = std::exp(rates[0] * delaySeconds);
-        for (int k = 0; k < kShelfCount; ++k) {
-            shelves[i][k].setLowShelf(shelfTan[k], std::exp(rates[k + 1] * delaySeconds));
-        }
+    // Once a control has settled its coefficients stay as they are: skip the exponentials.
+    if (decaySmoothed != decayOfLoopFilters) {
+        setLoopFilters();
     }
-    lowCut.setCorner(lowCutSmoothed, sampleRate);
+    if (lowCutSmoothed != lowCutOfFilter) {
+        lowCut.setCorner(lowCutSmoothed, sampleRate);
+        lowCutOfFilter = lowCutSmoothed;
+    }
     const MixGains mix = mixGainsAt(mixSmoothed);
     dryGain = mix.dry;
     wetGain = mix.wet;
     tailWeight = tailWeightAt(decaySmoothed);
 }
 
-double ReverbEngine::diffuse(double input) {
-    double signal = input;
-    for (Allpass& diffuser : diffusers) {
-        signal = diffuser.step(signal);
-    }
-    return signal;
-}
-
-std::array<double, kLineCount> ReverbEngine::readNetwork(LateSums& late, LateSums& firstPass) {
-    std::array<double, kLineCount> filtered;
-    // Local sums: the shelf states written below must not force them through memory.
-    LateSums lateSums;
-    LateSums firstSums;
+void ReverbEngine::setLoopFilters() {
+    // Loop gains scale with each line's own delay, so all lines decay alike.
+    const DecayRates rates = decayRatesAt(decaySmoothed);
     for (int i = 0; i < kLineCount; ++i) {
-        const double nominal = static_cast<double>(lines[i].length());
-        const double y0 = lines[i].read(nominal);
-        const double y1 = lines[i].read(shortTapDelay[i]);
-        const double y2 = lines[i].read(longTapDelay[i]);
-        lateSums.a += 0.25 * signA(i) * (y0 - 0.39 * y1 + 0.43 * y2);
-        lateSums.b += 0.25 * signB(i) * (y0 + 0.47 * y1 - 0.31 * y2);
-
-        // The input line holds what each line received on its first pass, at the same delays.
-        const double e0 = inputLine.read(nominal);
-        const double e1 = inputLine.read(shortTapDelay[i]);
-        const double e2 = inputLine.read(longTapDelay[i]);
-        firstSums.a += 0.0625 * signA(i) * signB(i) * (e0 - 0.39 * e1 + 0.43 * e2);
-        firstSums.b += 0.0625 * (e0 + 0.47 * e1 - 0.31 * e2);
-
-        double z = y0;
-        for (ShelfFilter& shelf : shelves[i]) {
-            z = shelf.process(z);
+        const double delaySeconds = lines[i].length() / sampleRate;
+        loopFilters.gains[i] = std::exp(rates[0] * delaySeconds);
+        for (int k = 0; k < kShelfCount; ++k) {
+            ShelfFilter shelf;
+            shelf.setLowShelf(shelfTan[k], std::exp(rates[k + 1] * delaySeconds));
+            loopFilters.a1[k][i] = shelf.a1;
+            loopFilters.b0[k][i] = shelf.b0;
+            loopFilters.b1[k][i] = shelf.b1;
         }
-        filtered[i] = lineGains[i] * z;
     }
-    late = lateSums;
-    firstPass = firstSums;
-    return filtered;
+    decayOfLoopFilters = decaySmoothed;
 }
 
-void ReverbEngine::writeNetwork(std::array<double, kLineCount>& feedback, double diffused) {
-    // The Hadamard matrix divided by 4 is orthogonal: the loop filters and gains alone set the decay.
-    walshHadamard16(feedback);
-    for (int j = 0; j < kLineCount; ++j) {
-        const double value = 0.25 * feedback[j] + 0.25 * signB(j) * diffused;
-        lines[j].write(flushTiny(clampSignal(value)));
-    }
-}
-
-void ReverbEngine::processSample(double inLeft, double inRight, double& outLeft, double& outRight) {
-    inLeft = std::isfinite(inLeft) ? inLeft : 0.0;
-    inRight = std::isfinite(inRight) ? inRight : 0.0;
-    if (!prepared) {
-        outLeft = inLeft;
-        outRight = inRight;
+void ReverbEngine::runNetwork() {
+    const int count = pendingCount;
+    pendingCount = 0;
+    const bool silentInput = std::all_of(pendingSum.begin(), pendingSum.begin() + count,
+                                         [](double m) { return m == 0.0; });
+    if (silentInput && quietSamples >= quietLimit) {
+        skipSilentBlock(count);
         return;
     }
-    if (controlCountdown-- <= 0) {
-        updateCoefficients();
-        controlCountdown = kControlInterval - 1;
+    const uint64_t firstTime = clock - static_cast<uint64_t>(count);
+    for (int offset = 0; offset < count; offset += blockLimit) {
+        runBlock(offset, std::min(blockLimit, count - offset), firstTime + static_cast<uint64_t>(offset));
     }
-    const double dryLeft = clampSignal(inLeft);
-    const double dryRight = clampSignal(inRight);
-    bypassSmoothed += bypassSmoothing * (bypassTarget - bypassSmoothed);
+}
 
-    // The network hears the mono sum only; the stereo image comes from the taps and the output stage.
-    const double diffused = diffuse(lowCut.process(dryLeft + dryRight));
-    LateSums late;
-    LateSums firstPass;
-    std::array<double, kLineCount> feedback = readNetwork(late, firstPass);
-    writeNetwork(feedback, diffused);
-    inputLine.write(flushTiny(diffused));
+void ReverbEngine::skipSilentBlock(int count) {
+    const std::size_t n = static_cast<std::size_t>(count);
+    for (DelayLine& line : lines) line.advance(n);
+    inputLine.advance(n);
+    for (Allpass& diffuser : diffusers) diffuser.line.advance(n);
+    outputAllpassLeft.line.advance(n);
+    outputAllpassRight.line.advance(n);
+    const uint64_t start = clock - n;
+    for (uint64_t t = start; t < clock; ++t) {
+        AlignedFrame& frame = alignment[t & alignmentMask];
+        frame.wetLeft = 0.0;
+        frame.wetRight = 0.0;
+    }
+}
 
-    const double allpassLeft = outputAllpassLeft.step(diffused);
-    const double allpassRight = outputAllpassRight.step(diffused);
-    // Reweighting only the recirculated part (late minus first pass) shapes the tail level.
-    const double wetA = 0.1986 * allpassRight + 0.987 * (firstPass.a + tailWeight * (late.a - firstPass.a));
-    const double wetB = 0.1986 * allpassLeft + 0.987 * (firstPass.b + tailWeight * (late.b - firstPass.b));
-    const double preLeft = wetB;
-    const double preRight = 1.004074 * (wetA - 0.09 * wetB);
-    wetState[0] = flushTiny(wetState[0] + wetLowpassCoeff * (rateGain * preLeft - wetState[0]));
-    wetState[1] = flushTiny(wetState[1] + wetLowpassCoeff * (rateGain * preRight - wetState[1]));
+bool ReverbEngine::recursiveStatesAreZero() const {
+    double any = std::fabs(lowCut.s1) + std::fabs(lowCut.s2) + std::fabs(wetState[0]) + std::fabs(wetState[1]);
+    for (const auto& stage : loopFilters.state) {
+        for (double s : stage) any += std::fabs(s);
+    }
+    return any == 0.0;
+}
 
-    // Dry and wet are delayed alike so mixing and bypass stay phase-aligned.
-    const double delayedDryLeft = delayAligned(latencyLines[0], dryLeft);
-    const double delayedDryRight = delayAligned(latencyLines[1], dryRight);
-    const double delayedWetLeft = delayAligned(latencyLines[2], wetState[0]);
-    const double delayedWetRight = delayAligned(latencyLines[3], wetState[1]);
+const double* ReverbEngine::readLineTaps(int i, int count, GatheredRuns& gathered, const TapSums& sums) const {
+    const int64_t nominal = lines[i].length();
+    const TapRuns runs = {
+        contiguousRun(lines[i], nominal, count, gathered[0].data()),
+        contiguousRun(lines[i], shortTaps[i].behind, count + 1, gathered[1].data()),
+        contiguousRun(lines[i], longTaps[i].behind, count + 1, gathered[2].data()),
+        // The input line holds what each line received on its first pass, at the same delays.
+        contiguousRun(inputLine, nominal, count, gathered[3].data()),
+        contiguousRun(inputLine, shortTaps[i].behind, count + 1, gathered[4].data()),
+        contiguousRun(inputLine, longTaps[i].behind, count + 1, gathered[5].data()),
+        shortTaps[i].fraction,
+        longTaps[i].fraction,
+        kLateWeightA[i],
+        kLateWeightB[i],
+        kFirstPassWeightA[i],
+    };
+    kernels->addTaps(runs, sums, count);
+    return runs.y0;
+}
 
-    const double mixLeft = wetGain * delayedWetLeft + dryGain * delayedDryLeft;
-    const double mixRight = wetGain * delayedWetRight + dryGain * delayedDryRight;
-    outLeft = mixLeft + bypassSmoothed * (delayedDryLeft - mixLeft);
-    outRight = mixRight + bypassSmoothed * (delayedDryRight - mixRight);
+void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
+    // Input chain: Low Cut on the sum, the diffusers, the two output allpasses. anyStored tells
+    // whether anything but zero is stored in this block (a stage stores only what its input and
+    // output make); zeros over a whole buffer length mean the network has fallen silent.
+    alignas(32) std::array<double, kControlInterval> diffused;
+    alignas(32) std::array<double, kControlInterval> allpassLeft;
+    alignas(32) std::array<double, kControlInterval> allpassRight;
+    for (int k = 0; k < count; ++k) diffused[k] = lowCut.process(pendingSum[offset + k]);
+    bool anyStored = anyNonZero(diffused.data(), count);
+    for (Allpass& diffuser : diffusers) {
+        diffuser.run(diffused.data(), diffused.data(), count);
+        anyStored |= anyNonZero(diffused.data(), count);
+    }
+    outputAllpassLeft.run(diffused.data(), allpassLeft.data(), count);
+    outputAllpassRight.run(diffused.data(), allpassRight.data(), count);
+    anyStored |= anyNonZero(allpassLeft.data(), count) || anyNonZero(allpassRight.data(), count);
+
+    // Network taps, line by line over the whole block: no tap reaches a sample of this block.
+    alignas(32) std::array<double, kControlInterval> lateA{}, lateB{}, firstA{}, firstB{};
+    std::array<const double*, kLineCount> lineOutputs;
+    const TapSums sums = {lateA.data(), lateB.data(), firstA.data(), firstB.data()};
+    std::array<GatheredRuns, kLineCount> gathered;
+    for (int i = 0; i < kLineCount; ++i) lineOutputs[i] = readLineTaps(i, count, gathered[i], sums);
+
+    // Loop filters, gains and feedback matrix, sample by sample across all 16 lines at once.
+    alignas(32) LineBlock feedback;
+    anyStored |= kernels->loopBlock(loopFilters, kInjectWeight, diffused.data(), count, lineOutputs, feedback);
+    for (int j = 0; j < kLineCount; ++j) writeRun(lines[j], feedback[j].data(), count);
+    for (int k = 0; k < count; ++k) diffused[k] = flushTiny(diffused[k]);
+    writeRun(inputLine, diffused.data(), count);
+
+    // Wet pair: reweighting only the recirculated part (late minus first pass) shapes the tail level.
+    for (int k = 0; k < count; ++k) {
+        const double wetA = 0.1986 * allpassRight[k] + 0.987 * (firstA[k] + tailWeight * (lateA[k] - firstA[k]));
+        const double wetB = 0.1986 * allpassLeft[k] + 0.987 * (firstB[k] + tailWeight * (lateB[k] - firstB[k]));
+        const double preLeft = wetB;
+        const double preRight = 1.004074 * (wetA - 0.09 * wetB);
+        wetState[0] = flushTiny(wetState[0] + wetLowpassCoeff * (rateGain * preLeft - wetState[0]));
+        wetState[1] = flushTiny(wetState[1] + wetLowpassCoeff * (rateGain * preRight - wetState[1]));
+        AlignedFrame& frame = alignment[(firstTime + static_cast<uint64_t>(k)) & alignmentMask];
+        frame.wetLeft = wetState[0];
+        frame.wetRight = wetState[1];
+    }
+
+    const bool quiet = !anyStored && recursiveStatesAreZero();
+    quietSamples = quiet ? quietSamples + count : 0;
 }
 
 }  // namespace lumeokit

@@ -1,21 +1,32 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "dsp/allpass.h"
 #include "dsp/delay_line.h"
 #include "dsp/engine_layout.h"
+#include "dsp/flush_tiny.h"
 #include "dsp/low_cut_filter.h"
-#include "dsp/shelf_filter.h"
+#include "dsp/network_kernels.h"
+#include "dsp/tap_run.h"
 
 namespace lumeokit {
 
 // Stereo 16-line feedback delay network reverb. prepare() obtains all memory; reset() and
 // processSample() obtain none. The four targets are written by the processing frame between samples.
+//
+// The network runs one control interval (32 samples) behind the input, a block at a time, just
+// before each coefficient update: every network output is needed only after the latency (at least
+// 32 samples), and between updates nothing the network uses changes. Each output sample is therefore
+// what the network computes one sample at a time.
 class ReverbEngine {
 public:
-    ReverbEngine();
+    // The instruction set of the network's inner loops; every set gives the same output.
+    explicit ReverbEngine(InstructionSet instructions = bestInstructionSet());
 
     // Sizes every buffer for the rate (non-finite or outside 8000..768000 Hz means 48000) and resets.
     // Throws std::bad_alloc when memory cannot be obtained; the engine then passes audio through
@@ -23,8 +34,37 @@ public:
     void prepare(double sampleRate);
     // Clears all signal memory and lets the smoothed controls jump to their targets.
     void reset();
-    int32_t latencySamples() const;
-    void processSample(double inLeft, double inRight, double& outLeft, double& outRight);
+    int32_t latencySamples() const { return latency; }
+
+    void processSample(double inLeft, double inRight, double& outLeft, double& outRight) {
+        inLeft = std::isfinite(inLeft) ? inLeft : 0.0;
+        inRight = std::isfinite(inRight) ? inRight : 0.0;
+        if (!prepared) {
+            outLeft = inLeft;
+            outRight = inRight;
+            return;
+        }
+        if (controlCountdown-- <= 0) {
+            controlStep();
+            controlCountdown = kControlInterval - 1;
+        }
+        const double dryLeft = std::clamp(inLeft, -kSignalLimit, kSignalLimit);
+        const double dryRight = std::clamp(inRight, -kSignalLimit, kSignalLimit);
+        bypassSmoothed += bypassSmoothing * (bypassTarget - bypassSmoothed);
+        // The network hears the mono sum only; it runs on it at the next control step.
+        pendingSum[pendingCount++] = dryLeft + dryRight;
+
+        // Dry and wet are delayed alike so mixing and bypass stay phase-aligned.
+        AlignedFrame& now = alignment[clock & alignmentMask];
+        now.dryLeft = flushTiny(dryLeft);
+        now.dryRight = flushTiny(dryRight);
+        const AlignedFrame& delayed = alignment[(clock - static_cast<uint64_t>(latency)) & alignmentMask];
+        ++clock;
+        const double mixLeft = wetGain * delayed.wetLeft + dryGain * delayed.dryLeft;
+        const double mixRight = wetGain * delayed.wetRight + dryGain * delayed.dryRight;
+        outLeft = mixLeft + bypassSmoothed * (delayed.dryLeft - mixLeft);
+        outRight = mixRight + bypassSmoothed * (delayed.dryRight - mixRight);
+    }
 
     double mixTarget = 1.0;        // normalized Mix, 0..1
     double decayTarget = 0.36928;  // decay position ln(2T) / ln 128 (3 s)
@@ -34,28 +74,44 @@ public:
 private:
     friend struct ReverbEngineProbe;
 
-    struct LateSums {
-        double a = 0.0;
-        double b = 0.0;
+    // Bounds the network state if coefficients or inputs would let it grow.
+    static constexpr double kSignalLimit = 1000000.0;
+    static constexpr int32_t kControlInterval = kNetworkBlock;
+
+    struct AlignedFrame {
+        double dryLeft = 0.0;
+        double dryRight = 0.0;
+        double wetLeft = 0.0;
+        double wetRight = 0.0;
     };
 
+    // The pending samples through the network, then the control-rate update.
+    void controlStep();
     void updateCoefficients();
-    double diffuse(double input);
-    // Reads the three taps of every line (and of the input line at the same delays) into the sums
-    // and returns the lines' filtered, gained outputs.
-    std::array<double, kLineCount> readNetwork(LateSums& late, LateSums& firstPass);
-    void writeNetwork(std::array<double, kLineCount>& feedback, double diffused);
+    void setLoopFilters();
+    void runNetwork();
+    // `count` pending samples from `offset` on, the first of them taken at sample time firstTime;
+    // count never exceeds blockLimit.
+    void runBlock(int offset, int count, uint64_t firstTime);
+    // Silent input into a network whose memory is all zeros: only the write slots move on.
+    void skipSilentBlock(int count);
+    bool recursiveStatesAreZero() const;
+    // Tap runs that cross the end of their buffer, copied into runs of their own.
+    using GatheredRuns = std::array<std::array<double, kNetworkBlock + 1>, 6>;
+    // Reads the three taps of line i (and of the input line at the same delays) for the block, adds
+    // them into the output sums and returns the line's nominal-delay outputs.
+    const double* readLineTaps(int i, int count, GatheredRuns& gathered, const TapSums& sums) const;
 
     std::array<DelayLine, kLineCount> lines;
-    std::array<std::array<ShelfFilter, kShelfCount>, kLineCount> shelves;
+    // Shelves and broadband gains of all lines, so each stage runs on all lines at once.
+    LoopFilterBank loopFilters;
+    const NetworkKernels* kernels;
     std::array<Allpass, kDiffuserCount> diffusers;
     Allpass outputAllpassLeft;
     Allpass outputAllpassRight;
-    std::array<double, kLineCount> lineGains{};
-    std::array<DelayLine, 4> latencyLines;  // dry left, dry right, wet left, wet right
-    DelayLine inputLine;                    // the diffused input, read at the lines' tap positions
-    std::array<double, kLineCount> shortTapDelay{};
-    std::array<double, kLineCount> longTapDelay{};
+    DelayLine inputLine;  // the diffused input, read at the lines' tap positions
+    std::array<FixedTap, kLineCount> shortTaps{};
+    std::array<FixedTap, kLineCount> longTaps{};
     std::array<double, kShelfCount> shelfTan{};
     double sampleRate = 48000.0;
     double controlSmoothing = 0.001;
@@ -65,6 +121,9 @@ private:
     double lowCutSmoothed = 0.0;
     double bypassSmoothed = 0.0;
     LowCutFilter lowCut;
+    // The smoothed controls the current coefficients were computed from (NaN: none yet).
+    double decayOfLoopFilters = std::nan("");
+    double lowCutOfFilter = std::nan("");
     double wetLowpassCoeff = 0.0;
     std::array<double, 2> wetState{};
     double wetGain = 1.0;
@@ -74,6 +133,18 @@ private:
     int32_t controlCountdown = 0;
     int32_t latency = 32;
     bool prepared = false;
+
+    // Latency alignment: dry samples as they arrive, wet samples once the network has run them.
+    std::vector<AlignedFrame> alignment;
+    uint64_t alignmentMask = 0;
+    uint64_t clock = 0;  // samples since the last reset
+    std::array<double, kControlInterval> pendingSum{};
+    int32_t pendingCount = 0;
+    // Largest block in which no tap reads a sample written in the same block.
+    int32_t blockLimit = kControlInterval;
+    // Samples since anything but zero was stored; beyond quietLimit all signal memory is zero.
+    int64_t quietSamples = 0;
+    int64_t quietLimit = 0;
 };
 
 }  // namespace lumeokit

@@ -39,6 +39,14 @@ TEST(DelayLine, ReadsAreLimitedToTheBuffer) {
     EXPECT_EQ(line.read(100.0), 16);  // at most size - 2 behind
 }
 
+TEST(DelayLine, APositionJustBelowZeroWrapsToTheFirstSlot) {
+    // 1003 + 1 ulp behind write slot 1003: the wrapped position rounds up to the size, 5902.
+    DelayLine line;
+    line.resize(5800, 5902);
+    for (int n = 1; n <= 1003; ++n) line.write(n);
+    EXPECT_NEAR(line.read(std::nextafter(1003.0, 2000.0)), 1.0, 1e-9);
+}
+
 TEST(DelayLine, ResizeAndClearZeroEverything) {
     DelayLine line;
     line.resize(10, 12);
@@ -157,6 +165,21 @@ TEST(LowCutFilter, CornerIsAtHalfPower) {
         EXPECT_NEAR(magnitude(c.cornerHz / 2.0), 0.2425, 0.001);  // 12 dB per octave below
         EXPECT_NEAR(magnitude(rate / 2.0), 1.0, 1e-12);
     }
+}
+
+TEST(LowCutFilter, SilenceAfterASignalEndsInExactZeros) {
+    // At the lowest corner the two states nearly cancel; flushing them one at a time would keep a
+    // cycle going near the flush level for ever.
+    LowCutFilter filter;
+    filter.setCorner(0.0, 48000);
+    for (int n = 0; n < 1000; ++n) filter.process(n % 7 == 0 ? 1.0 : -0.2);
+    long lastNonZero = -1;
+    for (long n = 0; n < 48000 * 10; ++n) {
+        if (filter.process(0.0) != 0.0) lastNonZero = n;
+    }
+    EXPECT_LT(lastNonZero, 48000 * 5);
+    EXPECT_EQ(filter.s1, 0.0);
+    EXPECT_EQ(filter.s2, 0.0);
 }
 
 TEST(LowCutFilter, PassesEverythingUntilConfigured) {

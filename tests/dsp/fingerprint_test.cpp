@@ -6,6 +6,7 @@
 
 #include "dsp/reverb_engine.h"
 #include "fingerprint_scenario.h"
+#include "reference_engine.h"
 
 namespace lumeokit {
 namespace {
@@ -24,6 +25,11 @@ void expectFingerprint(std::span<const double> fixture, const std::vector<double
 TEST(SoundFingerprint, EngineOutputMatchesTheFixture) {
     expectFingerprint(kFingerprint44100, testing::fingerprintEnergies<ReverbEngine>(44100.0));
     expectFingerprint(kFingerprint96000, testing::fingerprintEnergies<ReverbEngine>(96000.0));
+}
+
+TEST(SoundFingerprint, ReferenceEngineOutputMatchesTheFixture) {
+    expectFingerprint(kFingerprint44100, testing::fingerprintEnergies<reference::ReverbEngine>(44100.0));
+    expectFingerprint(kFingerprint96000, testing::fingerprintEnergies<reference::ReverbEngine>(96000.0));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ double loopGain(const ReverbEngine& engine, int line, double omega) {
     const std::complex<double> z1 = std::polar(1.0, -omega);
     std::complex<double> h = ReverbEngineProbe::lineGain(engine, line);
     for (int k = 0; k < kShelfCount; ++k) {
-        const ShelfFilter& s = ReverbEngineProbe::shelf(engine, line, k);
+        const ShelfFilter s = ReverbEngineProbe::shelf(engine, line, k);
         h *= (s.b0 + s.b1 * z1) / (1.0 + s.a1 * z1);
     }
     return std::abs(h);

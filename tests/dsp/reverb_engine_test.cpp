@@ -205,7 +205,7 @@ TEST(ReverbEngine, WetSignalStartsAfterTheLatencyAndNetworkTapsJoinAtTheShortTap
 }
 
 TEST(ReverbEngine, SilenceAfterALoudPassageEndsInExactZeros) {
-    for (double rate : {22050.0, 96000.0}) {
+    for (double rate : {22050.0, 48000.0, 96000.0}) {
         SCOPED_TRACE(rate);
         ReverbEngine engine;
         engine.decayTarget = std::log(2.0 * 12.0) / std::log(128.0);

@@ -1,5 +1,6 @@
 // Cost of the reverb engine alone: ns per stereo frame and the realtime factor (audio seconds per
 // second of computing), by sample rate and block size, and for silent blocks after the tail has died.
+// The shipped engine runs side by side with the reference engine that the tests compare it with.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -7,22 +8,24 @@
 
 #include "bench_support.h"
 #include "dsp/reverb_engine.h"
+#include "reference_engine.h"
 
 namespace {
 
-using lumeokit::ReverbEngine;
 using lumeokit::bench::StereoBlock;
 
-void processBlock(ReverbEngine& engine, const StereoBlock& in, StereoBlock& out) {
+template <class Engine>
+void processBlock(Engine& engine, const StereoBlock& in, StereoBlock& out) {
     for (std::size_t n = 0; n < in.left.size(); ++n) {
         engine.processSample(in.left[n], in.right[n], out.left[n], out.right[n]);
     }
 }
 
+template <class Engine>
 void engineActive(benchmark::State& state) {
     const double rate = static_cast<double>(state.range(0));
     const std::size_t block = static_cast<std::size_t>(state.range(1));
-    ReverbEngine engine;
+    Engine engine;
     engine.prepare(rate);
     const StereoBlock in = lumeokit::bench::noiseBlock(block, 1);
     StereoBlock out(block);
@@ -34,10 +37,11 @@ void engineActive(benchmark::State& state) {
     lumeokit::bench::reportFrames(state, block, rate);
 }
 
+template <class Engine>
 void engineIdle(benchmark::State& state) {
     const double rate = static_cast<double>(state.range(0));
     const std::size_t block = static_cast<std::size_t>(state.range(1));
-    ReverbEngine engine;
+    Engine engine;
     engine.decayTarget = 0.0;
     engine.prepare(rate);
     const StereoBlock noise = lumeokit::bench::noiseBlock(block, 2);
@@ -65,7 +69,16 @@ void rateAndBlockArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"rate", "block"});
 }
 
-BENCHMARK(engineActive)->Apply(rateAndBlockArgs);
-BENCHMARK(engineIdle)->Args({48000, 512})->Args({48000, 32})->ArgNames({"rate", "block"});
+// The shipped engine on the instruction set it picks, and on the SSE2 baseline.
+using Shipped = lumeokit::ReverbEngine;
+struct ShippedSse2 : lumeokit::ReverbEngine {
+    ShippedSse2() : ReverbEngine(lumeokit::InstructionSet::Sse2) {}
+};
+using Reference = lumeokit::reference::ReverbEngine;
+BENCHMARK_TEMPLATE(engineActive, Shipped)->Apply(rateAndBlockArgs);
+BENCHMARK_TEMPLATE(engineActive, ShippedSse2)->Apply(rateAndBlockArgs);
+BENCHMARK_TEMPLATE(engineActive, Reference)->Apply(rateAndBlockArgs);
+BENCHMARK_TEMPLATE(engineIdle, Shipped)->Args({48000, 512})->Args({48000, 32})->ArgNames({"rate", "block"});
+BENCHMARK_TEMPLATE(engineIdle, Reference)->Args({48000, 512})->Args({48000, 32})->ArgNames({"rate", "block"});
 
 }  // namespace

@@ -1,0 +1,221 @@
+#include "reference_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/control_tables.h"
+#include "dsp/walsh_hadamard.h"
+
+namespace lumeokit::reference {
+namespace {
+
+// Bounds the network state if coefficients or inputs would let it grow.
+constexpr double kSignalLimit = 1000000.0;
+constexpr int32_t kControlInterval = 32;
+
+constexpr std::array<double, kDiffuserCount> kDiffuserGains = {0.62, 0.67, 0.62, 0.67, 0.62, 0.67};
+constexpr double kOutputAllpassGainLeft = 0.57;
+constexpr double kOutputAllpassGainRight = 0.61;
+
+// Output tap signs per line: A is -1 where the Gray code of i is odd, B is -1 for odd i. B is also
+// the sign with which the diffused input enters line i.
+constexpr double signA(int i) { return (i % 4 == 1 || i % 4 == 2) ? -1.0 : 1.0; }
+constexpr double signB(int i) { return i % 2 == 1 ? -1.0 : 1.0; }
+
+double shortTapFraction(int i) { return 0.131 + 0.013 * static_cast<double>(i % 5); }
+double longTapFraction(int i) { return 0.571 + 0.019 * static_cast<double>(i % 4); }
+
+double clampSignal(double value) { return std::clamp(value, -kSignalLimit, kSignalLimit); }
+
+// Latency alignment: the value `length` samples ago, then store the new one.
+double delayAligned(DelayLine& line, double value) {
+    const double delayed = line.readNominal();
+    line.write(flushTiny(value));
+    return delayed;
+}
+
+}  // namespace
+
+ReverbEngine::ReverbEngine() = default;
+
+void ReverbEngine::prepare(double requestedRate) {
+    // A failed allocation below leaves buffers half resized: pass through until a prepare completes.
+    prepared = false;
+    const EngineLayout layout = layoutForRate(requestedRate);
+    for (int i = 0; i < kLineCount; ++i) {
+        lines[i].resize(layout.lines[i].length, layout.lines[i].size);
+        shortTapDelay[i] = shortTapFraction(i) * layout.lines[i].length;
+        longTapDelay[i] = longTapFraction(i) * layout.lines[i].length;
+    }
+    inputLine.resize(layout.inputLine.length, layout.inputLine.size);
+    for (int j = 0; j < kDiffuserCount; ++j) {
+        diffusers[j].line.resize(layout.diffusers[j].length, layout.diffusers[j].size);
+        diffusers[j].gain = kDiffuserGains[j];
+    }
+    outputAllpassLeft.line.resize(layout.outputAllpassLeft.length, layout.outputAllpassLeft.size);
+    outputAllpassLeft.gain = kOutputAllpassGainLeft;
+    outputAllpassRight.line.resize(layout.outputAllpassRight.length, layout.outputAllpassRight.size);
+    outputAllpassRight.gain = kOutputAllpassGainRight;
+    for (DelayLine& line : latencyLines) {
+        line.resize(layout.latencyLine.length, layout.latencyLine.size);
+    }
+
+    sampleRate = layout.sampleRate;
+    rateGain = layout.rateGain;
+    latency = layout.latency;
+    shelfTan = layout.shelfTan;
+    controlSmoothing = layout.controlSmoothing;
+    bypassSmoothing = layout.bypassSmoothing;
+    wetLowpassCoeff = layout.wetLowpassCoeff;
+    prepared = true;
+    reset();
+}
+
+void ReverbEngine::reset() {
+    for (DelayLine& line : lines) {
+        line.clear();
+    }
+    inputLine.clear();
+    for (Allpass& diffuser : diffusers) {
+        diffuser.line.clear();
+    }
+    outputAllpassLeft.line.clear();
+    outputAllpassRight.line.clear();
+    for (DelayLine& line : latencyLines) {
+        line.clear();
+    }
+    for (auto& lineShelves : shelves) {
+        for (ShelfFilter& shelf : lineShelves) {
+            shelf.state = 0.0;
+        }
+    }
+    lowCut.clear();
+    wetState = {0.0, 0.0};
+
+    mixSmoothed = mixTarget;
+    decaySmoothed = decayTarget;
+    lowCutSmoothed = lowCutTarget;
+    bypassSmoothed = bypassTarget;
+    controlCountdown = 0;
+    updateCoefficients();
+}
+
+int32_t ReverbEngine::latencySamples() const { return latency; }
+
+void ReverbEngine::updateCoefficients() {
+    const double alpha = controlSmoothing;
+    mixSmoothed += alpha * (mixTarget - mixSmoothed);
+    decaySmoothed += alpha * (decayTarget - decaySmoothed);
+    lowCutSmoothed += alpha * (lowCutTarget - lowCutSmoothed);
+
+    // Loop gains scale with each line's own delay, so all lines decay alike.
+    const DecayRates rates = decayRatesAt(decaySmoothed);
+    for (int i = 0; i < kLineCount; ++i) {
+        const double delaySeconds = lines[i].length() / sampleRate;
+        lineGains[i] = std::exp(rates[0] * delaySeconds);
+        for (int k = 0; k < kShelfCount; ++k) {
+            shelves[i][k].setLowShelf(shelfTan[k], std::exp(rates[k + 1] * delaySeconds));
+        }
+    }
+    lowCut.setCorner(lowCutSmoothed, sampleRate);
+    const MixGains mix = mixGainsAt(mixSmoothed);
+    dryGain = mix.dry;
+    wetGain = mix.wet;
+    tailWeight = tailWeightAt(decaySmoothed);
+}
+
+double ReverbEngine::diffuse(double input) {
+    double signal = input;
+    for (Allpass& diffuser : diffusers) {
+        signal = diffuser.step(signal);
+    }
+    return signal;
+}
+
+std::array<double, kLineCount> ReverbEngine::readNetwork(LateSums& late, LateSums& firstPass) {
+    std::array<double, kLineCount> filtered;
+    // Local sums: the shelf states written below must not force them through memory.
+    LateSums lateSums;
+    LateSums firstSums;
+    for (int i = 0; i < kLineCount; ++i) {
+        const double nominal = static_cast<double>(lines[i].length());
+        const double y0 = lines[i].read(nominal);
+        const double y1 = lines[i].read(shortTapDelay[i]);
+        const double y2 = lines[i].read(longTapDelay[i]);
+        lateSums.a += 0.25 * signA(i) * (y0 - 0.39 * y1 + 0.43 * y2);
+        lateSums.b += 0.25 * signB(i) * (y0 + 0.47 * y1 - 0.31 * y2);
+
+        // The input line holds what each line received on its first pass, at the same delays.
+        const double e0 = inputLine.read(nominal);
+        const double e1 = inputLine.read(shortTapDelay[i]);
+        const double e2 = inputLine.read(longTapDelay[i]);
+        firstSums.a += 0.0625 * signA(i) * signB(i) * (e0 - 0.39 * e1 + 0.43 * e2);
+        firstSums.b += 0.0625 * (e0 + 0.47 * e1 - 0.31 * e2);
+
+        double z = y0;
+        for (ShelfFilter& shelf : shelves[i]) {
+            z = shelf.process(z);
+        }
+        filtered[i] = lineGains[i] * z;
+    }
+    late = lateSums;
+    firstPass = firstSums;
+    return filtered;
+}
+
+void ReverbEngine::writeNetwork(std::array<double, kLineCount>& feedback, double diffused) {
+    // The Hadamard matrix divided by 4 is orthogonal: the loop filters and gains alone set the decay.
+    walshHadamard16(feedback);
+    for (int j = 0; j < kLineCount; ++j) {
+        const double value = 0.25 * feedback[j] + 0.25 * signB(j) * diffused;
+        lines[j].write(flushTiny(clampSignal(value)));
+    }
+}
+
+void ReverbEngine::processSample(double inLeft, double inRight, double& outLeft, double& outRight) {
+    inLeft = std::isfinite(inLeft) ? inLeft : 0.0;
+    inRight = std::isfinite(inRight) ? inRight : 0.0;
+    if (!prepared) {
+        outLeft = inLeft;
+        outRight = inRight;
+        return;
+    }
+    if (controlCountdown-- <= 0) {
+        updateCoefficients();
+        controlCountdown = kControlInterval - 1;
+    }
+    const double dryLeft = clampSignal(inLeft);
+    const double dryRight = clampSignal(inRight);
+    bypassSmoothed += bypassSmoothing * (bypassTarget - bypassSmoothed);
+
+    // The network hears the mono sum only; the stereo image comes from the taps and the output stage.
+    const double diffused = diffuse(lowCut.process(dryLeft + dryRight));
+    LateSums late;
+    LateSums firstPass;
+    std::array<double, kLineCount> feedback = readNetwork(late, firstPass);
+    writeNetwork(feedback, diffused);
+    inputLine.write(flushTiny(diffused));
+
+    const double allpassLeft = outputAllpassLeft.step(diffused);
+    const double allpassRight = outputAllpassRight.step(diffused);
+    // Reweighting only the recirculated part (late minus first pass) shapes the tail level.
+    const double wetA = 0.1986 * allpassRight + 0.987 * (firstPass.a + tailWeight * (late.a - firstPass.a));
+    const double wetB = 0.1986 * allpassLeft + 0.987 * (firstPass.b + tailWeight * (late.b - firstPass.b));
+    const double preLeft = wetB;
+    const double preRight = 1.004074 * (wetA - 0.09 * wetB);
+    wetState[0] = flushTiny(wetState[0] + wetLowpassCoeff * (rateGain * preLeft - wetState[0]));
+    wetState[1] = flushTiny(wetState[1] + wetLowpassCoeff * (rateGain * preRight - wetState[1]));
+
+    // Dry and wet are delayed alike so mixing and bypass stay phase-aligned.
+    const double delayedDryLeft = delayAligned(latencyLines[0], dryLeft);
+    const double delayedDryRight = delayAligned(latencyLines[1], dryRight);
+    const double delayedWetLeft = delayAligned(latencyLines[2], wetState[0]);
+    const double delayedWetRight = delayAligned(latencyLines[3], wetState[1]);
+
+    const double mixLeft = wetGain * delayedWetLeft + dryGain * delayedDryLeft;
+    const double mixRight = wetGain * delayedWetRight + dryGain * delayedDryRight;
+    outLeft = mixLeft + bypassSmoothed * (delayedDryLeft - mixLeft);
+    outRight = mixRight + bypassSmoothed * (delayedDryRight - mixRight);
+}
+
+}  // namespace lumeokit::reference

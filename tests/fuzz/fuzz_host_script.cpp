@@ -39,8 +39,10 @@ void* operator new(size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+// clang declares no sized forms unless asked to, so these would stay hidden in this program while
+// the C++ library and a shared sanitizer runtime call them: exported explicitly.
+[[gnu::visibility("default")]] void operator delete(void* p, size_t) noexcept { std::free(p); }
+[[gnu::visibility("default")]] void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 using namespace lumeofuzz;
 using lumeohost::ParameterChanges;

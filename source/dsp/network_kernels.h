@@ -37,6 +37,8 @@ inline constexpr int kNetworkBlock = 32;
 // Per line (row), one block of samples (column).
 using LineBlock = std::array<std::array<double, kNetworkBlock>, kLineCount>;
 
+using LineTaps = std::array<TapRuns, kLineCount>;
+
 struct TapSums {
     double* lateA;
     double* lateB;
@@ -47,8 +49,8 @@ struct TapSums {
 // The per-block arithmetic of the network, in one implementation per instruction set. All compute
 // the same operations in the same order, so every set gives the same bits.
 struct NetworkKernels {
-    // Adds one line's taps into the four output sums for `count` samples.
-    void (*addTaps)(const TapRuns& runs, const TapSums& sums, int count);
+    // The four output sums of all lines' taps for `count` samples, summed line after line.
+    void (*sumTaps)(const LineTaps& lines, const TapSums& sums, int count);
     // The loop for `count` samples, one after the other: the lines' outputs through shelves, gains
     // and the feedback matrix, plus inject x input, become the values to store, clamped and
     // flushed. Returns whether any of them is not 0.

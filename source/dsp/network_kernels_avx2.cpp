@@ -6,6 +6,7 @@
 namespace lumeokit {
 namespace avx2 {
 
+constexpr int kTapWidth = 4;
 #include "dsp/add_taps.inc"
 
 namespace {
@@ -15,8 +16,8 @@ __m256d flush(__m256d v) {
     return _mm256_andnot_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(1e-27), _CMP_LT_OQ), v);
 }
 
-inline bool loopStep(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, double input,
-              std::array<double, kLineCount>& z) {
+// One sample of all lines in place in z; returns the stored values or-ed together.
+inline __m256d loopStep(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, double input, double* z) {
     constexpr int kVectors = kLineCount / 4;
     __m256d lanes[kVectors];
     for (int v = 0; v < kVectors; ++v) lanes[v] = _mm256_load_pd(&z[4 * v]);
@@ -63,25 +64,62 @@ inline bool loopStep(LoopFilterBank& bank, const std::array<double, kLineCount>&
         any = _mm256_or_pd(any, stored);
         _mm256_store_pd(&z[4 * v], stored);
     }
-    return _mm256_movemask_pd(_mm256_cmp_pd(any, _mm256_setzero_pd(), _CMP_NEQ_UQ)) != 0;
+    return any;
+}
+
+// Rows r0..r3 become columns: element j of result q is element q of row j.
+inline void transpose4(__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r3) {
+    const __m256d t0 = _mm256_unpacklo_pd(r0, r1);
+    const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
+    const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
+    r0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+    r1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+    r2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+    r3 = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
 
 
 bool loopBlock(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input, int count,
                const std::array<const double*, kLineCount>& lineOutputs, LineBlock& stored) {
-    bool any = false;
-    for (int k = 0; k < count; ++k) {
-        alignas(32) std::array<double, kLineCount> z;
+    // Four samples at a time, turned from runs per line into vectors of lines and back.
+    constexpr int kSamples = 4;
+    __m256d any = _mm256_setzero_pd();
+    int k = 0;
+    for (; k + kSamples <= count; k += kSamples) {
+        alignas(32) double z[kSamples][kLineCount];
+        for (int g = 0; g < kLineCount; g += 4) {
+            __m256d r0 = _mm256_loadu_pd(lineOutputs[g] + k), r1 = _mm256_loadu_pd(lineOutputs[g + 1] + k);
+            __m256d r2 = _mm256_loadu_pd(lineOutputs[g + 2] + k), r3 = _mm256_loadu_pd(lineOutputs[g + 3] + k);
+            transpose4(r0, r1, r2, r3);
+            _mm256_store_pd(&z[0][g], r0);
+            _mm256_store_pd(&z[1][g], r1);
+            _mm256_store_pd(&z[2][g], r2);
+            _mm256_store_pd(&z[3][g], r3);
+        }
+        for (int t = 0; t < kSamples; ++t) any = _mm256_or_pd(any, loopStep(bank, inject, input[k + t], z[t]));
+        for (int g = 0; g < kLineCount; g += 4) {
+            __m256d r0 = _mm256_load_pd(&z[0][g]), r1 = _mm256_load_pd(&z[1][g]);
+            __m256d r2 = _mm256_load_pd(&z[2][g]), r3 = _mm256_load_pd(&z[3][g]);
+            transpose4(r0, r1, r2, r3);
+            _mm256_storeu_pd(&stored[g][k], r0);
+            _mm256_storeu_pd(&stored[g + 1][k], r1);
+            _mm256_storeu_pd(&stored[g + 2][k], r2);
+            _mm256_storeu_pd(&stored[g + 3][k], r3);
+        }
+    }
+    for (; k < count; ++k) {
+        alignas(32) double z[kLineCount];
         for (int i = 0; i < kLineCount; ++i) z[i] = lineOutputs[i][k];
-        any |= loopStep(bank, inject, input[k], z);
+        any = _mm256_or_pd(any, loopStep(bank, inject, input[k], z));
         for (int j = 0; j < kLineCount; ++j) stored[j][k] = z[j];
     }
-    return any;
+    return _mm256_movemask_pd(_mm256_cmp_pd(any, _mm256_setzero_pd(), _CMP_NEQ_UQ)) != 0;
 }
 
 }  // namespace
 
-extern const NetworkKernels kKernels = {addTapsLoop, loopBlock};
+extern const NetworkKernels kKernels = {sumTaps, loopBlock};
 
 }  // namespace avx2
 }  // namespace lumeokit

@@ -5,6 +5,7 @@
 namespace lumeokit {
 namespace sse2 {
 
+constexpr int kTapWidth = 2;
 #include "dsp/add_taps.inc"
 
 namespace {
@@ -14,8 +15,8 @@ __m128d flush(__m128d v) {
     return _mm_andnot_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(1e-27)), v);
 }
 
-inline bool loopStep(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, double input,
-              std::array<double, kLineCount>& z) {
+// One sample of all lines in place in z; returns the stored values or-ed together.
+inline __m128d loopStep(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, double input, double* z) {
     constexpr int kVectors = kLineCount / 2;
     __m128d lanes[kVectors];
     for (int v = 0; v < kVectors; ++v) lanes[v] = _mm_load_pd(&z[2 * v]);
@@ -58,25 +59,42 @@ inline bool loopStep(LoopFilterBank& bank, const std::array<double, kLineCount>&
         any = _mm_or_pd(any, stored);
         _mm_store_pd(&z[2 * v], stored);
     }
-    return _mm_movemask_pd(_mm_cmpneq_pd(any, _mm_setzero_pd())) != 0;
+    return any;
 }
 
 
 bool loopBlock(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input, int count,
                const std::array<const double*, kLineCount>& lineOutputs, LineBlock& stored) {
-    bool any = false;
-    for (int k = 0; k < count; ++k) {
-        alignas(32) std::array<double, kLineCount> z;
+    // Two samples at a time, turned from runs per line into vectors of lines and back.
+    constexpr int kSamples = 2;
+    __m128d any = _mm_setzero_pd();
+    int k = 0;
+    for (; k + kSamples <= count; k += kSamples) {
+        alignas(16) double z[kSamples][kLineCount];
+        for (int g = 0; g < kLineCount; g += 2) {
+            const __m128d r0 = _mm_loadu_pd(lineOutputs[g] + k), r1 = _mm_loadu_pd(lineOutputs[g + 1] + k);
+            _mm_store_pd(&z[0][g], _mm_unpacklo_pd(r0, r1));
+            _mm_store_pd(&z[1][g], _mm_unpackhi_pd(r0, r1));
+        }
+        for (int t = 0; t < kSamples; ++t) any = _mm_or_pd(any, loopStep(bank, inject, input[k + t], z[t]));
+        for (int g = 0; g < kLineCount; g += 2) {
+            const __m128d c0 = _mm_load_pd(&z[0][g]), c1 = _mm_load_pd(&z[1][g]);
+            _mm_storeu_pd(&stored[g][k], _mm_unpacklo_pd(c0, c1));
+            _mm_storeu_pd(&stored[g + 1][k], _mm_unpackhi_pd(c0, c1));
+        }
+    }
+    for (; k < count; ++k) {
+        alignas(16) double z[kLineCount];
         for (int i = 0; i < kLineCount; ++i) z[i] = lineOutputs[i][k];
-        any |= loopStep(bank, inject, input[k], z);
+        any = _mm_or_pd(any, loopStep(bank, inject, input[k], z));
         for (int j = 0; j < kLineCount; ++j) stored[j][k] = z[j];
     }
-    return any;
+    return _mm_movemask_pd(_mm_cmpneq_pd(any, _mm_setzero_pd())) != 0;
 }
 
 }  // namespace
 
-extern const NetworkKernels kKernels = {addTapsLoop, loopBlock};
+extern const NetworkKernels kKernels = {sumTaps, loopBlock};
 
 }  // namespace sse2
 }  // namespace lumeokit

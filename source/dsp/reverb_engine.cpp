@@ -101,6 +101,7 @@ void ReverbEngine::reset() {
     std::fill(alignment.begin(), alignment.end(), AlignedFrame{});
     clock = 0;
     pendingCount = 0;
+    silentInputs = static_cast<int64_t>(alignment.size());
     quietSamples = quietLimit;
 
     mixSmoothed = mixTarget;
@@ -109,6 +110,67 @@ void ReverbEngine::reset() {
     bypassSmoothed = bypassTarget;
     controlCountdown = 0;
     updateCoefficients();
+}
+
+void ReverbEngine::processBlock(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                                int count) {
+    if (!prepared) {
+        for (int k = 0; k < count; ++k) {
+            const double left = inLeft[k], right = inRight[k];
+            outLeft[k] = std::isfinite(left) ? left : 0.0;
+            outRight[k] = std::isfinite(right) ? right : 0.0;
+        }
+        return;
+    }
+    for (int done = 0; done < count;) {
+        if (controlCountdown <= 0) {
+            controlStep();
+            controlCountdown = kControlInterval;
+        }
+        const int run = std::min(count - done, static_cast<int>(controlCountdown));
+        processRun(inLeft + done, inRight + done, outLeft + done, outRight + done, run);
+        controlCountdown -= run;
+        done += run;
+    }
+}
+
+void ReverbEngine::processRun(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                              int count) {
+    if (idleFor(inLeft, inRight, count)) {
+        // Everything the run would read or store is zero already; only the clocks move on.
+        std::fill(pendingSum.begin() + pendingCount, pendingSum.begin() + pendingCount + count, 0.0);
+        pendingCount += count;
+        silentInputs += count;
+        clock += static_cast<uint64_t>(count);
+        std::fill(outLeft, outLeft + count, 0.0);
+        std::fill(outRight, outRight + count, 0.0);
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        const double left = inLeft[k], right = inRight[k];
+        processFrame(std::isfinite(left) ? left : 0.0, std::isfinite(right) ? right : 0.0, outLeft[k], outRight[k]);
+    }
+}
+
+bool ReverbEngine::idleFor(const double* inLeft, const double* inRight, int count) const {
+    const auto settled = [](double smoothed, double target, double coefficient) {
+        return smoothed + coefficient * (target - smoothed) == smoothed;
+    };
+    // The alignment holds the last alignment.size() samples; the network's wet output has been zero
+    // that long once it has stored nothing for a whole buffer length beyond that.
+    const auto held = static_cast<int64_t>(alignment.size());
+    if (silentInputs < held || quietSamples < quietLimit + held ||
+        !settled(bypassSmoothed, bypassTarget, bypassSmoothing) || !(wetGain * 0.0 + dryGain * 0.0 == 0.0)) {
+        return false;
+    }
+    // Non-finite samples count as silence, as they do for every sample.
+    uint64_t bits = 0;
+    for (int k = 0; k < count; ++k) {
+        const double left = std::isfinite(inLeft[k]) ? inLeft[k] : 0.0;
+        const double right = std::isfinite(inRight[k]) ? inRight[k] : 0.0;
+        bits |= (std::bit_cast<uint64_t>(left) | std::bit_cast<uint64_t>(right)) << 1;
+    }
+    return bits == 0;
 }
 
 void ReverbEngine::controlStep() {
@@ -156,10 +218,9 @@ void ReverbEngine::setLoopFilters() {
 void ReverbEngine::runNetwork() {
     const int count = pendingCount;
     pendingCount = 0;
-    const bool silentInput = std::all_of(pendingSum.begin(), pendingSum.begin() + count,
-                                         [](double m) { return m == 0.0; });
-    if (silentInput && quietSamples >= quietLimit) {
+    if (silentInputs >= count && quietSamples >= quietLimit) {
         skipSilentBlock(count);
+        quietSamples += count;
         return;
     }
     const uint64_t firstTime = clock - static_cast<uint64_t>(count);
@@ -191,9 +252,9 @@ bool ReverbEngine::recursiveStatesAreZero() const {
     return any == 0.0;
 }
 
-const double* ReverbEngine::readLineTaps(int i, int count, GatheredRuns& gathered, const TapSums& sums) const {
+TapRuns ReverbEngine::lineTaps(int i, int count, GatheredRuns& gathered) const {
     const int64_t nominal = lines[i].length();
-    const TapRuns runs = {
+    return {
         contiguousRun(lines[i], nominal, count, gathered[0].data()),
         contiguousRun(lines[i], shortTaps[i].behind, count + 1, gathered[1].data()),
         contiguousRun(lines[i], longTaps[i].behind, count + 1, gathered[2].data()),
@@ -207,8 +268,6 @@ const double* ReverbEngine::readLineTaps(int i, int count, GatheredRuns& gathere
         kLateWeightB[i],
         kFirstPassWeightA[i],
     };
-    kernels->addTaps(runs, sums, count);
-    return runs.y0;
 }
 
 void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
@@ -229,11 +288,16 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     anyStored |= anyNonZero(allpassLeft.data(), count) || anyNonZero(allpassRight.data(), count);
 
     // Network taps, line by line over the whole block: no tap reaches a sample of this block.
-    alignas(32) std::array<double, kControlInterval> lateA{}, lateB{}, firstA{}, firstB{};
-    std::array<const double*, kLineCount> lineOutputs;
+    alignas(32) std::array<double, kControlInterval> lateA, lateB, firstA, firstB;
     const TapSums sums = {lateA.data(), lateB.data(), firstA.data(), firstB.data()};
     std::array<GatheredRuns, kLineCount> gathered;
-    for (int i = 0; i < kLineCount; ++i) lineOutputs[i] = readLineTaps(i, count, gathered[i], sums);
+    LineTaps taps;
+    std::array<const double*, kLineCount> lineOutputs;
+    for (int i = 0; i < kLineCount; ++i) {
+        taps[i] = lineTaps(i, count, gathered[i]);
+        lineOutputs[i] = taps[i].y0;
+    }
+    kernels->sumTaps(taps, sums, count);
 
     // Loop filters, gains and feedback matrix, sample by sample across all 16 lines at once.
     alignas(32) LineBlock feedback;

@@ -17,7 +17,8 @@
 namespace lumeokit {
 
 // Stereo 16-line feedback delay network reverb. prepare() obtains all memory; reset() and
-// processSample() obtain none. The four targets are written by the processing frame between samples.
+// processSample() / processBlock() obtain none. The four targets are written by the processing frame
+// between samples or blocks.
 //
 // The network runs one control interval (32 samples) behind the input, a block at a time, just
 // before each coefficient update: every network output is needed only after the latency (at least
@@ -48,23 +49,12 @@ public:
             controlStep();
             controlCountdown = kControlInterval - 1;
         }
-        const double dryLeft = std::clamp(inLeft, -kSignalLimit, kSignalLimit);
-        const double dryRight = std::clamp(inRight, -kSignalLimit, kSignalLimit);
-        bypassSmoothed += bypassSmoothing * (bypassTarget - bypassSmoothed);
-        // The network hears the mono sum only; it runs on it at the next control step.
-        pendingSum[pendingCount++] = dryLeft + dryRight;
-
-        // Dry and wet are delayed alike so mixing and bypass stay phase-aligned.
-        AlignedFrame& now = alignment[clock & alignmentMask];
-        now.dryLeft = flushTiny(dryLeft);
-        now.dryRight = flushTiny(dryRight);
-        const AlignedFrame& delayed = alignment[(clock - static_cast<uint64_t>(latency)) & alignmentMask];
-        ++clock;
-        const double mixLeft = wetGain * delayed.wetLeft + dryGain * delayed.dryLeft;
-        const double mixRight = wetGain * delayed.wetRight + dryGain * delayed.dryRight;
-        outLeft = mixLeft + bypassSmoothed * (delayed.dryLeft - mixLeft);
-        outRight = mixRight + bypassSmoothed * (delayed.dryRight - mixRight);
+        processFrame(inLeft, inRight, outLeft, outRight);
     }
+
+    // processSample() over `count` samples, with the targets unchanged throughout. The outputs may be
+    // the input arrays: each sample is read before its output is written.
+    void processBlock(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int count);
 
     double mixTarget = 1.0;        // normalized Mix, 0..1
     double decayTarget = 0.36928;  // decay position ln(2T) / ln 128 (3 s)
@@ -85,6 +75,32 @@ private:
         double wetRight = 0.0;
     };
 
+    // One finite input sample between control steps.
+    void processFrame(double inLeft, double inRight, double& outLeft, double& outRight) {
+        const double dryLeft = std::clamp(inLeft, -kSignalLimit, kSignalLimit);
+        const double dryRight = std::clamp(inRight, -kSignalLimit, kSignalLimit);
+        bypassSmoothed += bypassSmoothing * (bypassTarget - bypassSmoothed);
+        // The network hears the mono sum only; it runs on it at the next control step.
+        const double sum = dryLeft + dryRight;
+        pendingSum[pendingCount++] = sum;
+        silentInputs = sum == 0.0 && dryLeft == 0.0 ? silentInputs + 1 : 0;
+
+        // Dry and wet are delayed alike so mixing and bypass stay phase-aligned.
+        AlignedFrame& now = alignment[clock & alignmentMask];
+        now.dryLeft = flushTiny(dryLeft);
+        now.dryRight = flushTiny(dryRight);
+        const AlignedFrame& delayed = alignment[(clock - static_cast<uint64_t>(latency)) & alignmentMask];
+        ++clock;
+        const double mixLeft = wetGain * delayed.wetLeft + dryGain * delayed.dryLeft;
+        const double mixRight = wetGain * delayed.wetRight + dryGain * delayed.dryRight;
+        outLeft = mixLeft + bypassSmoothed * (delayed.dryLeft - mixLeft);
+        outRight = mixRight + bypassSmoothed * (delayed.dryRight - mixRight);
+    }
+    // `count` samples up to the next control step at most.
+    void processRun(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int count);
+    // Whether `count` silent samples can pass without any work: the input has been silent, and the
+    // network quiet, for longer than the alignment holds, and bypass has settled.
+    bool idleFor(const double* inLeft, const double* inRight, int count) const;
     // The pending samples through the network, then the control-rate update.
     void controlStep();
     void updateCoefficients();
@@ -98,9 +114,8 @@ private:
     bool recursiveStatesAreZero() const;
     // Tap runs that cross the end of their buffer, copied into runs of their own.
     using GatheredRuns = std::array<std::array<double, kNetworkBlock + 1>, 6>;
-    // Reads the three taps of line i (and of the input line at the same delays) for the block, adds
-    // them into the output sums and returns the line's nominal-delay outputs.
-    const double* readLineTaps(int i, int count, GatheredRuns& gathered, const TapSums& sums) const;
+    // The runs the three taps of line i (and of the input line at the same delays) read in the block.
+    TapRuns lineTaps(int i, int count, GatheredRuns& gathered) const;
 
     std::array<DelayLine, kLineCount> lines;
     // Shelves and broadband gains of all lines, so each stage runs on all lines at once.
@@ -140,6 +155,8 @@ private:
     uint64_t clock = 0;  // samples since the last reset
     std::array<double, kControlInterval> pendingSum{};
     int32_t pendingCount = 0;
+    // Consecutive samples, up to now, whose clamped input was zero on both sides.
+    int64_t silentInputs = 0;
     // Largest block in which no tap reads a sample written in the same block.
     int32_t blockLimit = kControlInterval;
     // Samples since anything but zero was stored; beyond quietLimit all signal memory is zero.

@@ -16,10 +16,13 @@ public:
     explicit AutomationCursor(Steinberg::Vst::IParameterChanges* changes);
 
     // Applies every point due at or before the offset limit; returns whether any was applied.
-    // Called before every sample, so the common case of nothing due stays inline.
+    // Called at the start of every run of samples, so the common case of nothing due stays inline.
     bool applyUpTo(int32_t limit, ParameterStore& store, ProcessorParams& params) {
         return limit >= earliestDue_ && applyDue(limit, store, params);
     }
+
+    // The first offset at which a point can be due: no automation applies to the samples before it.
+    int32_t nextDue() const { return earliestDue_; }
 
 private:
     bool applyDue(int32_t limit, ParameterStore& store, ProcessorParams& params);

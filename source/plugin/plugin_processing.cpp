@@ -1,5 +1,6 @@
 // The processor half of the plug-in: buses, setup, activation and the block loop that feeds the
-// reverb engine one stereo sample at a time with sample-accurate automation.
+// reverb engine runs of samples split at automation points, so automation stays sample-accurate.
+#include <algorithm>
 #include <cmath>
 
 #include "automation_cursor.h"
@@ -22,6 +23,9 @@ bool isAcceptedArrangement(Vst::SpeakerArrangement arr) {
 double clampUnit(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
 double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// Samples converted to double and handed to the engine at a time; small enough for the stack.
+constexpr int32 kChunk = 256;
 
 template <typename Sample>
 Sample** channelPointers(Vst::AudioBusBuffers& bus);
@@ -148,26 +152,35 @@ tresult Plugin::processBlock(Vst::ProcessData& data) {
     const bool monoOutput = outputChannels_ == 1;
 
     uint64 silence = (uint64(1) << output.numChannels) - 1;
-    for (int32 s = 0; s < numSamples; ++s) {
+    double left[kChunk];
+    double right[kChunk];
+    for (int32 s = 0; s < numSamples;) {
         applyAutomationUpTo(s);
+        // Up to the next automation point, within one chunk.
+        const int32 count = std::min({numSamples - s, automation.nextDue() - s, kChunk});
         // Read before writing: the host may pass the same buffers for input and output.
-        const double left = inLeft ? finiteOrZero(static_cast<double>(inLeft[s])) : 0.0;
-        const double right = monoInput ? left : (inRight ? finiteOrZero(static_cast<double>(inRight[s])) : 0.0);
-        double outLeft = 0.0;
-        double outRight = 0.0;
-        engine_.processSample(left, right, outLeft, outRight);
-        if (monoOutput) {
-            const Sample written = static_cast<Sample>((outLeft + outRight) * 0.5);
-            out[0][s] = written;
-            if (!(written == 0)) silence = 0;
-        } else {
-            const Sample writtenLeft = static_cast<Sample>(outLeft);
-            const Sample writtenRight = static_cast<Sample>(outRight);
-            out[0][s] = writtenLeft;
-            out[1][s] = writtenRight;
-            if (!(writtenLeft == 0)) silence &= ~uint64(1);
-            if (!(writtenRight == 0)) silence &= ~uint64(2);
+        for (int32 k = 0; k < count; ++k) {
+            left[k] = inLeft ? finiteOrZero(static_cast<double>(inLeft[s + k])) : 0.0;
+            right[k] = monoInput ? left[k] : (inRight ? finiteOrZero(static_cast<double>(inRight[s + k])) : 0.0);
         }
+        engine_.processBlock(left, right, left, right, count);
+        if (monoOutput) {
+            for (int32 k = 0; k < count; ++k) {
+                const Sample written = static_cast<Sample>((left[k] + right[k]) * 0.5);
+                out[0][s + k] = written;
+                if (!(written == 0)) silence = 0;
+            }
+        } else {
+            for (int32 k = 0; k < count; ++k) {
+                const Sample writtenLeft = static_cast<Sample>(left[k]);
+                const Sample writtenRight = static_cast<Sample>(right[k]);
+                out[0][s + k] = writtenLeft;
+                out[1][s + k] = writtenRight;
+                if (!(writtenLeft == 0)) silence &= ~uint64(1);
+                if (!(writtenRight == 0)) silence &= ~uint64(2);
+            }
+        }
+        s += count;
     }
     output.silenceFlags = silence;
     return kResultOk;

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "dsp/reverb_engine.h"
 #include "reference_engine.h"
@@ -25,12 +27,71 @@ struct RunResult {
 
 const char* nameOf(InstructionSet set) { return set == InstructionSet::Avx2 ? "AVX2" : "SSE2"; }
 
+enum class Drive { Samples, Blocks };
+
+struct EngineCase {
+    InstructionSet instructions;
+    Drive drive;
+};
+
+std::string nameOf(const EngineCase& c) {
+    return std::string(nameOf(c.instructions)) + (c.drive == Drive::Blocks ? "_Blocks" : "_Samples");
+}
+
+// The shipped engine fed one sample at a time, or in runs of random length that end wherever the
+// targets change or the engine is reset, as the processing frame feeds it.
+class ShippedDriver {
+public:
+    ShippedDriver(InstructionSet set, Drive drive, double rate, uint64_t seed) : engine(set), drive(drive), lengths(seed) {
+        engine.prepare(rate);
+        nextEnd = drawLength();
+    }
+
+    // Processes the sample, or holds it for the run; returns the number of outputs now ready in
+    // left and right, to be taken before the next push.
+    std::size_t push(double inLeft, double inRight) {
+        if (drive == Drive::Samples) {
+            double l, r;
+            engine.processSample(inLeft, inRight, l, r);
+            left.assign(1, l);
+            right.assign(1, r);
+            return 1;
+        }
+        left.push_back(inLeft);
+        right.push_back(inRight);
+        return left.size() >= nextEnd ? flush() : 0;
+    }
+    // Runs the held samples before the targets change.
+    std::size_t flush() {
+        const std::size_t count = left.size();
+        if (drive == Drive::Blocks && count > 0) {
+            engine.processBlock(left.data(), right.data(), left.data(), right.data(), static_cast<int>(count));
+            nextEnd = drawLength();
+        }
+        return count;
+    }
+    void take() {
+        left.clear();
+        right.clear();
+    }
+
+    ReverbEngine engine;
+    std::vector<double> left, right;
+
+private:
+    std::size_t drawLength() { return 1 + static_cast<std::size_t>(0.5 * (lengths.next() + 1.0) * 700.0); }
+
+    Drive drive;
+    Noise lengths;
+    std::size_t nextEnd = 1;
+};
+
 // Both instruction sets are tested wherever this runs: a processor without AVX2 fails the AVX2 case
 // rather than skipping it.
-class EngineEquivalence : public ::testing::TestWithParam<InstructionSet> {
+class EngineEquivalence : public ::testing::TestWithParam<EngineCase> {
 protected:
     void SetUp() override {
-        if (GetParam() == InstructionSet::Avx2) {
+        if (GetParam().instructions == InstructionSet::Avx2) {
             ASSERT_EQ(bestInstructionSet(), InstructionSet::Avx2) << "this processor has no AVX2: that path cannot be tested here";
         }
     }
@@ -38,10 +99,9 @@ protected:
 
 // Random host automation of all four parameters, noise, silence long enough for the tail to end,
 // impulses, out-of-range and non-finite inputs, and resets.
-RunResult compareOverRun(InstructionSet set, double rate, double seconds, uint64_t seed) {
-    ReverbEngine shipped(set);
+RunResult compareOverRun(const EngineCase& engineCase, double rate, double seconds, uint64_t seed) {
+    ShippedDriver shipped(engineCase.instructions, engineCase.drive, rate, seed + 1000);
     reference::ReverbEngine reference;
-    shipped.prepare(rate);
     reference.prepare(rate);
     Noise random(seed);
     auto uniform = [&random] { return 0.5 * (random.next() + 1.0); };
@@ -49,6 +109,29 @@ RunResult compareOverRun(InstructionSet set, double rate, double seconds, uint64
     const long frames = static_cast<long>(rate * seconds);
     double level = 0.5;
     long segmentEnd = 0;
+    std::vector<double> expectedLeft, expectedRight;
+    long compared = 0;
+    // Compares the outputs the shipped engine has made so far with the reference's.
+    auto compare = [&](std::size_t ready) {
+        if (ready == 0) return true;
+        for (std::size_t k = 0; k < ready; ++k, ++compared) {
+            const double l1 = shipped.left[k], r1 = shipped.right[k];
+            const double l2 = expectedLeft[k], r2 = expectedRight[k];
+            const double difference = std::max(std::fabs(l1 - l2), std::fabs(r1 - r2));
+            result.largestDifference = std::max(result.largestDifference, difference);
+            result.exactSamples += (l1 == l2 && r1 == r2) ? 1 : 0;
+            ++result.samples;
+            if (!(difference <= kTolerance)) {
+                ADD_FAILURE() << "rate " << rate << " sample " << compared << ": " << l1 << " vs " << l2 << ", " << r1
+                              << " vs " << r2;
+                return false;
+            }
+        }
+        shipped.take();
+        expectedLeft.clear();
+        expectedRight.clear();
+        return true;
+    };
     for (long n = 0; n < frames; ++n) {
         if (n >= segmentEnd) {
             // A new segment: loud, quiet or silent input, and a change of every parameter.
@@ -56,34 +139,31 @@ RunResult compareOverRun(InstructionSet set, double rate, double seconds, uint64
             level = kind < 0.2 ? 0.0 : kind < 0.9 ? uniform() : 1.0;
             segmentEnd = n + static_cast<long>(uniform() * rate * (level == 0.0 ? 1.5 : 0.3));
             if (uniform() < 0.05) {
-                shipped.reset();
+                if (!compare(shipped.flush())) return result;
+                shipped.engine.reset();
                 reference.reset();
             }
         }
         if (uniform() < 0.002) {
+            if (!compare(shipped.flush())) return result;
             const double mix = uniform(), decay = uniform() * std::log(24.0) / std::log(128.0);
             const double lowCut = uniform(), bypass = uniform() < 0.2 ? 1.0 : 0.0;
-            shipped.mixTarget = reference.mixTarget = mix;
-            shipped.decayTarget = reference.decayTarget = decay;
-            shipped.lowCutTarget = reference.lowCutTarget = lowCut;
-            shipped.bypassTarget = reference.bypassTarget = bypass;
+            shipped.engine.mixTarget = reference.mixTarget = mix;
+            shipped.engine.decayTarget = reference.decayTarget = decay;
+            shipped.engine.lowCutTarget = reference.lowCutTarget = lowCut;
+            shipped.engine.bypassTarget = reference.bypassTarget = bypass;
         }
         double inLeft = level * random.next();
         double inRight = level * random.next();
         if (uniform() < 0.0001) inLeft = std::nan("");
         if (uniform() < 0.0001) inRight = 1.0;
-        double l1, r1, l2, r2;
-        shipped.processSample(inLeft, inRight, l1, r1);
+        double l2, r2;
         reference.processSample(inLeft, inRight, l2, r2);
-        const double difference = std::max(std::fabs(l1 - l2), std::fabs(r1 - r2));
-        result.largestDifference = std::max(result.largestDifference, difference);
-        result.exactSamples += (l1 == l2 && r1 == r2) ? 1 : 0;
-        ++result.samples;
-        if (!(difference <= kTolerance)) {
-            ADD_FAILURE() << "rate " << rate << " sample " << n << ": " << l1 << " vs " << l2 << ", " << r1 << " vs " << r2;
-            return result;
-        }
+        expectedLeft.push_back(l2);
+        expectedRight.push_back(r2);
+        if (!compare(shipped.push(inLeft, inRight))) return result;
     }
+    compare(shipped.flush());
     return result;
 }
 
@@ -95,33 +175,48 @@ TEST_P(EngineEquivalence, MatchesTheReferenceOverLongRunsWithRandomAutomation) {
         const RunResult r = compareOverRun(GetParam(), rate, rate >= 150000 ? 3.0 : 6.0, seed++);
         RecordProperty("rate_" + std::to_string(static_cast<long>(rate)), std::to_string(r.largestDifference));
         EXPECT_LE(r.largestDifference, kTolerance) << rate;
-        std::printf("%s, rate %.1f: largest difference %.3g, %.1f %% of samples bit for bit\n", nameOf(GetParam()), rate,
-                    r.largestDifference, 100.0 * static_cast<double>(r.exactSamples) / static_cast<double>(r.samples));
+        std::printf("%s, rate %.1f: largest difference %.3g, %.1f %% of samples bit for bit\n", nameOf(GetParam()).c_str(),
+                    rate, r.largestDifference, 100.0 * static_cast<double>(r.exactSamples) / static_cast<double>(r.samples));
     }
 }
 
 TEST_P(EngineEquivalence, IdleNetworkOutputsExactZerosAndWakesUpAtOnce) {
-    ReverbEngine shipped(GetParam());
+    ShippedDriver shipped(GetParam().instructions, GetParam().drive, 48000, 5);
     reference::ReverbEngine reference;
-    shipped.decayTarget = reference.decayTarget = 0.0;  // 0.5 s, so the tail ends within the run
-    shipped.prepare(48000);
+    shipped.engine.decayTarget = reference.decayTarget = 0.0;  // 0.5 s, so the tail ends within the run
+    shipped.engine.prepare(48000);
     reference.prepare(48000);
     Noise noise(9);
-    double l1, r1, l2, r2;
     // A loud passage, a long silence (the idle path takes over), then an impulse in the middle of a
     // control interval.
-    for (int n = 0; n < 48000 * 16; ++n) {
-        const double x = n < 4800 ? noise.next() : 0.0;
-        const double in = n == 48000 * 15 + 13 ? 1.0 : x;
-        shipped.processSample(in, 0.5 * in, l1, r1);
-        reference.processSample(in, 0.5 * in, l2, r2);
-        ASSERT_NEAR(l1, l2, kTolerance) << n;
-        ASSERT_NEAR(r1, r2, kTolerance) << n;
-        if (n > 48000 * 14 && n < 48000 * 15) {
-            ASSERT_EQ(l1, 0.0) << n;
-            ASSERT_EQ(r1, 0.0) << n;
+    long n = 0;
+    std::vector<double> expectedLeft, expectedRight;
+    auto check = [&](std::size_t ready) {
+        if (ready == 0) return;
+        for (std::size_t k = 0; k < ready; ++k, ++n) {
+            ASSERT_NEAR(shipped.left[k], expectedLeft[k], kTolerance) << n;
+            ASSERT_NEAR(shipped.right[k], expectedRight[k], kTolerance) << n;
+            if (n > 48000 * 14 && n < 48000 * 15) {
+                ASSERT_EQ(shipped.left[k], 0.0) << n;
+                ASSERT_EQ(shipped.right[k], 0.0) << n;
+            }
         }
+        shipped.take();
+        expectedLeft.erase(expectedLeft.begin(), expectedLeft.begin() + static_cast<long>(ready));
+        expectedRight.erase(expectedRight.begin(), expectedRight.begin() + static_cast<long>(ready));
+    };
+    for (int t = 0; t < 48000 * 16; ++t) {
+        const double x = t < 4800 ? noise.next() : 0.0;
+        const double in = t == 48000 * 15 + 13 ? 1.0 : x;
+        double l2, r2;
+        reference.processSample(in, 0.5 * in, l2, r2);
+        expectedLeft.push_back(l2);
+        expectedRight.push_back(r2);
+        check(shipped.push(in, 0.5 * in));
+        if (::testing::Test::HasFatalFailure()) return;
     }
+    check(shipped.flush());
+    EXPECT_EQ(n, 48000 * 16);
 }
 
 TEST(EngineInstructionSets, GiveTheSameBits) {
@@ -143,9 +238,12 @@ TEST(EngineInstructionSets, GiveTheSameBits) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothInstructionSets, EngineEquivalence,
-                         ::testing::Values(InstructionSet::Sse2, InstructionSet::Avx2),
-                         [](const ::testing::TestParamInfo<InstructionSet>& info) { return nameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(BothInstructionSetsAndDrives, EngineEquivalence,
+                         ::testing::Values(EngineCase{InstructionSet::Sse2, Drive::Samples},
+                                           EngineCase{InstructionSet::Avx2, Drive::Samples},
+                                           EngineCase{InstructionSet::Sse2, Drive::Blocks},
+                                           EngineCase{InstructionSet::Avx2, Drive::Blocks}),
+                         [](const ::testing::TestParamInfo<EngineCase>& info) { return nameOf(info.param); });
 
 }  // namespace
 }  // namespace lumeokit

@@ -14,10 +14,16 @@ namespace {
 
 using lumeokit::bench::StereoBlock;
 
+// A whole block at once where the engine takes blocks, as the plug-in feeds it; else sample by sample.
 template <class Engine>
 void processBlock(Engine& engine, const StereoBlock& in, StereoBlock& out) {
-    for (std::size_t n = 0; n < in.left.size(); ++n) {
-        engine.processSample(in.left[n], in.right[n], out.left[n], out.right[n]);
+    if constexpr (requires { engine.processBlock(in.left.data(), in.right.data(), out.left.data(), out.right.data(), 1); }) {
+        engine.processBlock(in.left.data(), in.right.data(), out.left.data(), out.right.data(),
+                            static_cast<int>(in.left.size()));
+    } else {
+        for (std::size_t n = 0; n < in.left.size(); ++n) {
+            engine.processSample(in.left[n], in.right[n], out.left[n], out.right[n]);
+        }
     }
 }
 

@@ -53,7 +53,9 @@ struct NetworkKernels {
     void (*sumTaps)(const LineTaps& lines, const TapSums& sums, int count);
     // The loop for `count` samples, one after the other: the lines' outputs through shelves, gains
     // and the feedback matrix, plus inject x input, become the values to store, clamped and
-    // flushed. Returns whether any of them is not 0.
+    // flushed. Returns whether any of them is not 0. The shelf states are flushed at the end of the
+    // block rather than after every sample: a state below the flush level lives at most one block,
+    // and the tail still ends in exact zeros.
     bool (*loopBlock)(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input,
                       int count, const std::array<const double*, kLineCount>& lineOutputs, LineBlock& stored);
 };

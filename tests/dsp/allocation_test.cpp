@@ -46,6 +46,15 @@ TEST(EngineMemory, OnlyPrepareAtAHigherRateObtainsMemory) {
     engine->prepare(48000);
     engine->prepare(22050);
     for (int n = 0; n < 10000; ++n) engine->processSample(noise.next(), noise.next(), l, r);
+    // Blocks, loud and then silent long enough for the idle path.
+    double left[512], right[512];
+    for (int block = 0; block < 400; ++block) {
+        for (int k = 0; k < 512; ++k) {
+            left[k] = block < 20 ? noise.next() : 0.0;
+            right[k] = block < 20 ? noise.next() : 0.0;
+        }
+        engine->processBlock(left, right, left, right, 512);
+    }
     EXPECT_EQ(allocations.load(), prepared) << "processing, reset or preparing for a lower rate";
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "dsp/reverb_engine.h"
 #include "host/host.h"
 #include "plugin/automation_cursor.h"
 #include "plugin/plugin.h"
@@ -419,6 +420,53 @@ TEST_F(Processing, ActivationClearsTheTailWhileDeactivationKeepsIt) {
     ASSERT_EQ(plugin->setActive(true), kResultOk);
     ASSERT_EQ(run(&silent, &out, 512), kResultOk);
     EXPECT_EQ(out.buffers().silenceFlags, 3u) << "setActive(true) clears the engine";
+}
+
+// The engine runs in stretches between automation points and in chunks within long blocks; the
+// result must be the engine's own, sample by sample, with each point applied at its offset.
+TEST_F(Processing, LongBlocksSplitAtAutomationPointsMatchTheEngineSampleBySample) {
+    constexpr int32 kFrames = 1100;
+    struct Point {
+        Vst::ParamID id;
+        int32 offset;
+        double value;
+    };
+    const Point points[] = {{kMixId, 0, 0.6},    {kDecayId, 100, 0.2}, {kMixId, 255, 0.3}, {kMixId, 256, 0.9},
+                            {kMixId, 257, 0.1},  {kLowCutId, 500, 0.7}, {kMixId, 700, 0.5}, {kBypassId, 900, 1.0},
+                            {kMixId, 1099, 0.8}};
+    AudioBus<double> in(2, kFrames), out(2, kFrames);
+    for (int32 s = 0; s < kFrames; ++s) {
+        in.channel(0)[s] = std::sin(0.05 * s) * (s < 600 ? 0.8 : 0.0);
+        in.channel(1)[s] = std::cos(0.031 * s) * (s < 600 ? 0.5 : 0.0);
+    }
+    start();
+    // One queue per parameter: a second queue for the same id would replace the first.
+    ParameterChanges all;
+    lumeohost::ParamValueQueue* queues[kParamCount] = {};
+    for (const Point& p : points) {
+        if (!queues[p.id]) queues[p.id] = &all.queue(p.id);
+        queues[p.id]->add(p.offset, p.value);
+    }
+    ASSERT_EQ(run(&in, &out, kFrames, &all), kResultOk);
+
+    // The engine with the targets the plug-in derives from normalized values (decay: ln 24 / ln 128).
+    ReverbEngine engine;
+    auto setTarget = [&engine](Vst::ParamID id, double v) {
+        if (id == kMixId) engine.mixTarget = v;
+        if (id == kDecayId) engine.decayTarget = v * kLn24 / 4.852030263919617;
+        if (id == kLowCutId) engine.lowCutTarget = v;
+        if (id == kBypassId) engine.bypassTarget = v >= 0.5 ? 1.0 : 0.0;
+    };
+    for (Vst::ParamID id : {kMixId, kDecayId, kLowCutId, kBypassId}) setTarget(id, kDefaultNormalized[id]);
+    engine.prepare(48000.0);
+    for (int32 s = 0; s < kFrames; ++s) {
+        for (const Point& p : points)
+            if (p.offset == s) setTarget(p.id, p.value);
+        double left, right;
+        engine.processSample(in.channel(0)[s], in.channel(1)[s], left, right);
+        ASSERT_EQ(out.channel(0)[s], left) << s;
+        ASSERT_EQ(out.channel(1)[s], right) << s;
+    }
 }
 
 }  // namespace

@@ -37,8 +37,6 @@ inline constexpr int kNetworkBlock = 32;
 // Per line (row), one block of samples (column).
 using LineBlock = std::array<std::array<double, kNetworkBlock>, kLineCount>;
 
-using LineTaps = std::array<TapRuns, kLineCount>;
-
 struct TapSums {
     double* lateA;
     double* lateB;
@@ -49,13 +47,11 @@ struct TapSums {
 // The per-block arithmetic of the network, in one implementation per instruction set. All compute
 // the same operations in the same order, so every set gives the same bits.
 struct NetworkKernels {
-    // The four output sums of all lines' taps for `count` samples, summed line after line.
-    void (*sumTaps)(const LineTaps& lines, const TapSums& sums, int count);
+    // Adds one line's taps into the four output sums for `count` samples.
+    void (*addTaps)(const TapRuns& runs, const TapSums& sums, int count);
     // The loop for `count` samples, one after the other: the lines' outputs through shelves, gains
     // and the feedback matrix, plus inject x input, become the values to store, clamped and
-    // flushed. Returns whether any of them is not 0. The shelf states are flushed at the end of the
-    // block rather than after every sample: a state below the flush level lives at most one block,
-    // and the tail still ends in exact zeros.
+    // flushed. Returns whether any of them is not 0.
     bool (*loopBlock)(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input,
                       int count, const std::array<const double*, kLineCount>& lineOutputs, LineBlock& stored);
 };

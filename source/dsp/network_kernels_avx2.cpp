@@ -6,13 +6,17 @@
 namespace lumeokit {
 namespace avx2 {
 
-constexpr int kTapWidth = 4;
-#include "dsp/block_kernels.inc"
+#include "dsp/add_taps.inc"
 
 namespace {
 
-// The four shelves of one sample of all lines, in place in z. The states are flushed once per block.
-inline void shelves(LoopFilterBank& bank, double* z) {
+__m256d flush(__m256d v) {
+    const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), v);
+    return _mm256_andnot_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(1e-27), _CMP_LT_OQ), v);
+}
+
+inline bool loopStep(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, double input,
+              std::array<double, kLineCount>& z) {
     constexpr int kVectors = kLineCount / 4;
     __m256d lanes[kVectors];
     for (int v = 0; v < kVectors; ++v) lanes[v] = _mm256_load_pd(&z[4 * v]);
@@ -23,87 +27,61 @@ inline void shelves(LoopFilterBank& bank, double* z) {
                                               _mm256_load_pd(&bank.state[s][4 * v]));
             const __m256d next = _mm256_sub_pd(_mm256_mul_pd(_mm256_load_pd(&bank.b1[s][4 * v]), in),
                                                _mm256_mul_pd(_mm256_load_pd(&bank.a1[s][4 * v]), out));
-            _mm256_store_pd(&bank.state[s][4 * v], next);
+            _mm256_store_pd(&bank.state[s][4 * v], flush(next));
             lanes[v] = out;
         }
     }
-    for (int v = 0; v < kVectors; ++v) _mm256_store_pd(&z[4 * v], lanes[v]);
+    for (int v = 0; v < kVectors; ++v) lanes[v] = _mm256_mul_pd(_mm256_load_pd(&bank.gains[4 * v]), lanes[v]);
+    // Walsh-Hadamard butterflies in the order of walshHadamard16: neighbours, then 2, 4 and 8 apart.
+    for (int v = 0; v < kVectors; ++v) {
+        const __m256d swapped = _mm256_permute_pd(lanes[v], 0b0101);
+        lanes[v] = _mm256_blend_pd(_mm256_add_pd(lanes[v], swapped), _mm256_sub_pd(swapped, lanes[v]), 0b1010);
+    }
+    for (int v = 0; v < kVectors; ++v) {
+        const __m256d swapped = _mm256_permute2f128_pd(lanes[v], lanes[v], 1);
+        lanes[v] = _mm256_blend_pd(_mm256_add_pd(lanes[v], swapped), _mm256_sub_pd(swapped, lanes[v]), 0b1100);
+    }
+    for (int half = 1; half < kVectors; half *= 2) {
+        for (int block = 0; block < kVectors; block += 2 * half) {
+            for (int v = block; v < block + half; ++v) {
+                const __m256d a = lanes[v];
+                const __m256d b = lanes[v + half];
+                lanes[v] = _mm256_add_pd(a, b);
+                lanes[v + half] = _mm256_sub_pd(a, b);
+            }
+        }
+    }
+    const __m256d quarter = _mm256_set1_pd(0.25);
+    const __m256d injected = _mm256_set1_pd(input);
+    const __m256d low = _mm256_set1_pd(-1000000.0);
+    const __m256d high = _mm256_set1_pd(1000000.0);
+    __m256d any = _mm256_setzero_pd();
+    for (int v = 0; v < kVectors; ++v) {
+        const __m256d value = _mm256_add_pd(_mm256_mul_pd(quarter, lanes[v]),
+                                            _mm256_mul_pd(_mm256_loadu_pd(&inject[4 * v]), injected));
+        const __m256d stored = flush(_mm256_min_pd(_mm256_max_pd(value, low), high));
+        any = _mm256_or_pd(any, stored);
+        _mm256_store_pd(&z[4 * v], stored);
+    }
+    return _mm256_movemask_pd(_mm256_cmp_pd(any, _mm256_setzero_pd(), _CMP_NEQ_UQ)) != 0;
 }
 
-// Rows r0..r3 become columns: element j of result q is element q of row j.
-inline void transpose4(__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r3) {
-    const __m256d t0 = _mm256_unpacklo_pd(r0, r1);
-    const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
-    const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
-    const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
-    r0 = _mm256_permute2f128_pd(t0, t2, 0x20);
-    r1 = _mm256_permute2f128_pd(t1, t3, 0x20);
-    r2 = _mm256_permute2f128_pd(t0, t2, 0x31);
-    r3 = _mm256_permute2f128_pd(t1, t3, 0x31);
-}
 
-__m256d flush(__m256d v) {
-    const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), v);
-    return _mm256_andnot_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(1e-27), _CMP_LT_OQ), v);
-}
-
-// The shelves run sample after sample across the lines; gains, matrix and input then run across
-// four samples of each line, as the lines' runs lie in memory.
 bool loopBlock(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input, int count,
                const std::array<const double*, kLineCount>& lineOutputs, LineBlock& stored) {
-    TapBits any = {};
-    int k = 0;
-    for (; k + kTapWidth <= count; k += kTapWidth) {
-        alignas(32) double z[kTapWidth][kLineCount];
-        for (int g = 0; g < kLineCount; g += 4) {
-            __m256d r0 = _mm256_loadu_pd(lineOutputs[g] + k), r1 = _mm256_loadu_pd(lineOutputs[g + 1] + k);
-            __m256d r2 = _mm256_loadu_pd(lineOutputs[g + 2] + k), r3 = _mm256_loadu_pd(lineOutputs[g + 3] + k);
-            transpose4(r0, r1, r2, r3);
-            _mm256_store_pd(&z[0][g], r0);
-            _mm256_store_pd(&z[1][g], r1);
-            _mm256_store_pd(&z[2][g], r2);
-            _mm256_store_pd(&z[3][g], r3);
-        }
-        for (int t = 0; t < kTapWidth; ++t) shelves(bank, z[t]);
-        alignas(32) double rows[kLineCount][kTapWidth];
-        for (int g = 0; g < kLineCount; g += 4) {
-            __m256d r0 = _mm256_load_pd(&z[0][g]), r1 = _mm256_load_pd(&z[1][g]);
-            __m256d r2 = _mm256_load_pd(&z[2][g]), r3 = _mm256_load_pd(&z[3][g]);
-            transpose4(r0, r1, r2, r3);
-            _mm256_store_pd(rows[g], r0);
-            _mm256_store_pd(rows[g + 1], r1);
-            _mm256_store_pd(rows[g + 2], r2);
-            _mm256_store_pd(rows[g + 3], r3);
-        }
-        any |= feedBack(bank.gains, inject, input, rows, stored, k);
+    bool any = false;
+    for (int k = 0; k < count; ++k) {
+        alignas(32) std::array<double, kLineCount> z;
+        for (int i = 0; i < kLineCount; ++i) z[i] = lineOutputs[i][k];
+        any |= loopStep(bank, inject, input[k], z);
+        for (int j = 0; j < kLineCount; ++j) stored[j][k] = z[j];
     }
-    if (k < count) {
-        // The last few samples, padded with zeros that store nothing.
-        alignas(32) double rows[kLineCount][kTapWidth] = {};
-        double padded[kTapWidth] = {};
-        for (int t = 0; k + t < count; ++t) {
-            alignas(32) double z[kLineCount];
-            for (int i = 0; i < kLineCount; ++i) z[i] = lineOutputs[i][k + t];
-            shelves(bank, z);
-            for (int j = 0; j < kLineCount; ++j) rows[j][t] = z[j];
-            padded[t] = input[k + t];
-        }
-        alignas(32) LineBlock tail;
-        any |= feedBack(bank.gains, inject, padded, rows, tail, 0);
-        for (int j = 0; j < kLineCount; ++j) {
-            for (int t = 0; k + t < count; ++t) stored[j][k + t] = tail[j][t];
-        }
-    }
-    for (auto& stage : bank.state) {
-        for (int v = 0; v < kLineCount; v += 4) _mm256_store_pd(&stage[v], flush(_mm256_load_pd(&stage[v])));
-    }
-    for (int i = 1; i < kTapWidth; ++i) any[0] |= any[i];
-    return any[0] != 0;
+    return any;
 }
 
 }  // namespace
 
-extern const NetworkKernels kKernels = {sumTaps, loopBlock};
+extern const NetworkKernels kKernels = {addTapsLoop, loopBlock};
 
 }  // namespace avx2
 }  // namespace lumeokit

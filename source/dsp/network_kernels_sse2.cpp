@@ -5,13 +5,17 @@
 namespace lumeokit {
 namespace sse2 {
 
-constexpr int kTapWidth = 2;
-#include "dsp/block_kernels.inc"
+#include "dsp/add_taps.inc"
 
 namespace {
 
-// The four shelves of one sample of all lines, in place in z. The states are flushed once per block.
-inline void shelves(LoopFilterBank& bank, double* z) {
+__m128d flush(__m128d v) {
+    const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+    return _mm_andnot_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(1e-27)), v);
+}
+
+inline bool loopStep(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, double input,
+              std::array<double, kLineCount>& z) {
     constexpr int kVectors = kLineCount / 2;
     __m128d lanes[kVectors];
     for (int v = 0; v < kVectors; ++v) lanes[v] = _mm_load_pd(&z[2 * v]);
@@ -22,62 +26,57 @@ inline void shelves(LoopFilterBank& bank, double* z) {
                                            _mm_load_pd(&bank.state[s][2 * v]));
             const __m128d next = _mm_sub_pd(_mm_mul_pd(_mm_load_pd(&bank.b1[s][2 * v]), in),
                                             _mm_mul_pd(_mm_load_pd(&bank.a1[s][2 * v]), out));
-            _mm_store_pd(&bank.state[s][2 * v], next);
+            _mm_store_pd(&bank.state[s][2 * v], flush(next));
             lanes[v] = out;
         }
     }
-    for (int v = 0; v < kVectors; ++v) _mm_store_pd(&z[2 * v], lanes[v]);
+    for (int v = 0; v < kVectors; ++v) lanes[v] = _mm_mul_pd(_mm_load_pd(&bank.gains[2 * v]), lanes[v]);
+    // Walsh-Hadamard butterflies in the order of walshHadamard16: neighbours, then 2, 4 and 8 apart.
+    for (int v = 0; v < kVectors; ++v) {
+        const __m128d swapped = _mm_shuffle_pd(lanes[v], lanes[v], 1);
+        lanes[v] = _mm_move_sd(_mm_sub_pd(swapped, lanes[v]), _mm_add_pd(lanes[v], swapped));
+    }
+    for (int half = 1; half < kVectors; half *= 2) {
+        for (int block = 0; block < kVectors; block += 2 * half) {
+            for (int v = block; v < block + half; ++v) {
+                const __m128d a = lanes[v];
+                const __m128d b = lanes[v + half];
+                lanes[v] = _mm_add_pd(a, b);
+                lanes[v + half] = _mm_sub_pd(a, b);
+            }
+        }
+    }
+    const __m128d quarter = _mm_set1_pd(0.25);
+    const __m128d injected = _mm_set1_pd(input);
+    const __m128d low = _mm_set1_pd(-1000000.0);
+    const __m128d high = _mm_set1_pd(1000000.0);
+    __m128d any = _mm_setzero_pd();
+    for (int v = 0; v < kVectors; ++v) {
+        const __m128d value =
+            _mm_add_pd(_mm_mul_pd(quarter, lanes[v]), _mm_mul_pd(_mm_loadu_pd(&inject[2 * v]), injected));
+        const __m128d stored = flush(_mm_min_pd(_mm_max_pd(value, low), high));
+        any = _mm_or_pd(any, stored);
+        _mm_store_pd(&z[2 * v], stored);
+    }
+    return _mm_movemask_pd(_mm_cmpneq_pd(any, _mm_setzero_pd())) != 0;
 }
 
-__m128d flush(__m128d v) {
-    const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
-    return _mm_andnot_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(1e-27)), v);
-}
 
-// The shelves run sample after sample across the lines; gains, matrix and input then run across
-// two samples of each line, as the lines' runs lie in memory.
 bool loopBlock(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input, int count,
                const std::array<const double*, kLineCount>& lineOutputs, LineBlock& stored) {
-    TapBits any = {};
-    int k = 0;
-    for (; k + kTapWidth <= count; k += kTapWidth) {
-        alignas(16) double z[kTapWidth][kLineCount];
-        for (int g = 0; g < kLineCount; g += 2) {
-            const __m128d r0 = _mm_loadu_pd(lineOutputs[g] + k), r1 = _mm_loadu_pd(lineOutputs[g + 1] + k);
-            _mm_store_pd(&z[0][g], _mm_unpacklo_pd(r0, r1));
-            _mm_store_pd(&z[1][g], _mm_unpackhi_pd(r0, r1));
-        }
-        for (int t = 0; t < kTapWidth; ++t) shelves(bank, z[t]);
-        alignas(16) double rows[kLineCount][kTapWidth];
-        for (int g = 0; g < kLineCount; g += 2) {
-            const __m128d c0 = _mm_load_pd(&z[0][g]), c1 = _mm_load_pd(&z[1][g]);
-            _mm_store_pd(rows[g], _mm_unpacklo_pd(c0, c1));
-            _mm_store_pd(rows[g + 1], _mm_unpackhi_pd(c0, c1));
-        }
-        any |= feedBack(bank.gains, inject, input, rows, stored, k);
-    }
-    if (k < count) {
-        // The last sample, padded with a zero that stores nothing.
-        alignas(16) double rows[kLineCount][kTapWidth] = {};
-        double padded[kTapWidth] = {};
-        alignas(16) double z[kLineCount];
+    bool any = false;
+    for (int k = 0; k < count; ++k) {
+        alignas(32) std::array<double, kLineCount> z;
         for (int i = 0; i < kLineCount; ++i) z[i] = lineOutputs[i][k];
-        shelves(bank, z);
-        for (int j = 0; j < kLineCount; ++j) rows[j][0] = z[j];
-        padded[0] = input[k];
-        alignas(16) LineBlock tail;
-        any |= feedBack(bank.gains, inject, padded, rows, tail, 0);
-        for (int j = 0; j < kLineCount; ++j) stored[j][k] = tail[j][0];
+        any |= loopStep(bank, inject, input[k], z);
+        for (int j = 0; j < kLineCount; ++j) stored[j][k] = z[j];
     }
-    for (auto& stage : bank.state) {
-        for (int v = 0; v < kLineCount; v += 2) _mm_store_pd(&stage[v], flush(_mm_load_pd(&stage[v])));
-    }
-    return (any[0] | any[1]) != 0;
+    return any;
 }
 
 }  // namespace
 
-extern const NetworkKernels kKernels = {sumTaps, loopBlock};
+extern const NetworkKernels kKernels = {addTapsLoop, loopBlock};
 
 }  // namespace sse2
 }  // namespace lumeokit

@@ -146,10 +146,13 @@ void ReverbEngine::processRun(const double* inLeft, const double* inRight, doubl
         std::fill(outRight, outRight + count, 0.0);
         return;
     }
+    FrameState state = frameState();
     for (int k = 0; k < count; ++k) {
         const double left = inLeft[k], right = inRight[k];
-        processFrame(std::isfinite(left) ? left : 0.0, std::isfinite(right) ? right : 0.0, outLeft[k], outRight[k]);
+        processFrame(state, std::isfinite(left) ? left : 0.0, std::isfinite(right) ? right : 0.0, outLeft[k],
+                     outRight[k]);
     }
+    keep(state);
 }
 
 bool ReverbEngine::idleFor(const double* inLeft, const double* inRight, int count) const {
@@ -252,9 +255,9 @@ bool ReverbEngine::recursiveStatesAreZero() const {
     return any == 0.0;
 }
 
-TapRuns ReverbEngine::lineTaps(int i, int count, GatheredRuns& gathered) const {
+const double* ReverbEngine::readLineTaps(int i, int count, GatheredRuns& gathered, const TapSums& sums) const {
     const int64_t nominal = lines[i].length();
-    return {
+    const TapRuns runs = {
         contiguousRun(lines[i], nominal, count, gathered[0].data()),
         contiguousRun(lines[i], shortTaps[i].behind, count + 1, gathered[1].data()),
         contiguousRun(lines[i], longTaps[i].behind, count + 1, gathered[2].data()),
@@ -268,6 +271,8 @@ TapRuns ReverbEngine::lineTaps(int i, int count, GatheredRuns& gathered) const {
         kLateWeightB[i],
         kFirstPassWeightA[i],
     };
+    kernels->addTaps(runs, sums, count);
+    return runs.y0;
 }
 
 void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
@@ -288,16 +293,11 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     anyStored |= anyNonZero(allpassLeft.data(), count) || anyNonZero(allpassRight.data(), count);
 
     // Network taps, line by line over the whole block: no tap reaches a sample of this block.
-    alignas(32) std::array<double, kControlInterval> lateA, lateB, firstA, firstB;
+    alignas(32) std::array<double, kControlInterval> lateA{}, lateB{}, firstA{}, firstB{};
+    std::array<const double*, kLineCount> lineOutputs;
     const TapSums sums = {lateA.data(), lateB.data(), firstA.data(), firstB.data()};
     std::array<GatheredRuns, kLineCount> gathered;
-    LineTaps taps;
-    std::array<const double*, kLineCount> lineOutputs;
-    for (int i = 0; i < kLineCount; ++i) {
-        taps[i] = lineTaps(i, count, gathered[i]);
-        lineOutputs[i] = taps[i].y0;
-    }
-    kernels->sumTaps(taps, sums, count);
+    for (int i = 0; i < kLineCount; ++i) lineOutputs[i] = readLineTaps(i, count, gathered[i], sums);
 
     // Loop filters, gains and feedback matrix, sample by sample across all 16 lines at once.
     alignas(32) LineBlock feedback;

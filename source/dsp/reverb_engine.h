@@ -49,7 +49,9 @@ public:
             controlStep();
             controlCountdown = kControlInterval - 1;
         }
-        processFrame(inLeft, inRight, outLeft, outRight);
+        FrameState state = frameState();
+        processFrame(state, inLeft, inRight, outLeft, outRight);
+        keep(state);
     }
 
     // processSample() over `count` samples, with the targets unchanged throughout. The outputs may be
@@ -75,26 +77,44 @@ private:
         double wetRight = 0.0;
     };
 
+    // What every sample moves on, copied out of the engine for a run of samples so that the compiler
+    // can keep it in registers: the output arrays could otherwise alias any member.
+    struct FrameState {
+        uint64_t clock;
+        int64_t silentInputs;
+        double bypassSmoothed;
+        int32_t pendingCount;
+    };
+    FrameState frameState() const { return {clock, silentInputs, bypassSmoothed, pendingCount}; }
+    void keep(const FrameState& state) {
+        clock = state.clock;
+        silentInputs = state.silentInputs;
+        bypassSmoothed = state.bypassSmoothed;
+        pendingCount = state.pendingCount;
+    }
+
     // One finite input sample between control steps.
-    void processFrame(double inLeft, double inRight, double& outLeft, double& outRight) {
+    void processFrame(FrameState& state, double inLeft, double inRight, double& outLeft, double& outRight) {
         const double dryLeft = std::clamp(inLeft, -kSignalLimit, kSignalLimit);
         const double dryRight = std::clamp(inRight, -kSignalLimit, kSignalLimit);
-        bypassSmoothed += bypassSmoothing * (bypassTarget - bypassSmoothed);
+        const double bypass = state.bypassSmoothed + bypassSmoothing * (bypassTarget - state.bypassSmoothed);
+        state.bypassSmoothed = bypass;
         // The network hears the mono sum only; it runs on it at the next control step.
         const double sum = dryLeft + dryRight;
-        pendingSum[pendingCount++] = sum;
-        silentInputs = sum == 0.0 && dryLeft == 0.0 ? silentInputs + 1 : 0;
+        pendingSum[state.pendingCount++] = sum;
+        state.silentInputs = sum == 0.0 && dryLeft == 0.0 ? state.silentInputs + 1 : 0;
 
         // Dry and wet are delayed alike so mixing and bypass stay phase-aligned.
-        AlignedFrame& now = alignment[clock & alignmentMask];
+        AlignedFrame* frames = alignment.data();
+        AlignedFrame& now = frames[state.clock & alignmentMask];
         now.dryLeft = flushTiny(dryLeft);
         now.dryRight = flushTiny(dryRight);
-        const AlignedFrame& delayed = alignment[(clock - static_cast<uint64_t>(latency)) & alignmentMask];
-        ++clock;
+        const AlignedFrame delayed = frames[(state.clock - static_cast<uint64_t>(latency)) & alignmentMask];
+        ++state.clock;
         const double mixLeft = wetGain * delayed.wetLeft + dryGain * delayed.dryLeft;
         const double mixRight = wetGain * delayed.wetRight + dryGain * delayed.dryRight;
-        outLeft = mixLeft + bypassSmoothed * (delayed.dryLeft - mixLeft);
-        outRight = mixRight + bypassSmoothed * (delayed.dryRight - mixRight);
+        outLeft = mixLeft + bypass * (delayed.dryLeft - mixLeft);
+        outRight = mixRight + bypass * (delayed.dryRight - mixRight);
     }
     // `count` samples up to the next control step at most.
     void processRun(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int count);
@@ -114,8 +134,9 @@ private:
     bool recursiveStatesAreZero() const;
     // Tap runs that cross the end of their buffer, copied into runs of their own.
     using GatheredRuns = std::array<std::array<double, kNetworkBlock + 1>, 6>;
-    // The runs the three taps of line i (and of the input line at the same delays) read in the block.
-    TapRuns lineTaps(int i, int count, GatheredRuns& gathered) const;
+    // Reads the three taps of line i (and of the input line at the same delays) for the block, adds
+    // them into the output sums and returns the line's nominal-delay outputs.
+    const double* readLineTaps(int i, int count, GatheredRuns& gathered, const TapSums& sums) const;
 
     std::array<DelayLine, kLineCount> lines;
     // Shelves and broadband gains of all lines, so each stage runs on all lines at once.

@@ -66,7 +66,8 @@ fuzz: deps
 	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS)
 	for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ)/corpus/$$t $(FUZZ)/findings/$$t && \
-	  $(FUZZ)/tests/fuzz/$$t $(FUZZ)/corpus/$$t tests/fuzz/corpus/$$t \
+	  dict=$$( [ -f tests/fuzz/$$t.dict ] && echo -dict=tests/fuzz/$$t.dict ); \
+	  $(FUZZ)/tests/fuzz/$$t $(FUZZ)/corpus/$$t tests/fuzz/corpus/$$t $$dict \
 	    -max_total_time=$(FUZZ_SECONDS) -fork=$(FUZZ_WORKERS) -ignore_crashes=0 \
 	    -artifact_prefix=$(FUZZ)/findings/$$t/ -print_final_stats=1 || exit 1; \
 	done

@@ -16,6 +16,7 @@
 #include "host/host.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "win32/window_capture.h"
 
 namespace Steinberg {
 DEF_CLASS_IID(IPlugViewContentScaleSupport)
@@ -24,25 +25,13 @@ DEF_CLASS_IID(IPlugViewContentScaleSupport)
 namespace {
 
 using namespace lumeohost;
+using namespace lumeo_wine;
 using namespace Steinberg;
 
-constexpr const wchar_t* kEditorClass = L"OrvexLumeoEditor014";
 constexpr LONG kFocusable = STATE_SYSTEM_FOCUSABLE;
 constexpr LONG kUnavailable = STATE_SYSTEM_UNAVAILABLE;
 constexpr LONG kInvisible = STATE_SYSTEM_INVISIBLE;
 constexpr double kDecayDefault = 0.5637914160289369;
-
-void pumpMessages(DWORD milliseconds) {
-    const DWORD until = GetTickCount() + milliseconds;
-    while (static_cast<LONG>(until - GetTickCount()) > 0) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    }
-}
 
 VARIANT child(LONG id) {
     VARIANT v;
@@ -83,22 +72,6 @@ std::vector<WinEventRecord> seenEvents;
 void CALLBACK recordEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG id, DWORD, DWORD) {
     if (window == watchedWindow) seenEvents.push_back({event, object, id});
 }
-
-// A borderless host window whose client area starts at screen (100, 200).
-class HostWindow {
-public:
-    HostWindow() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"LumeoAccessibilityHost";
-        RegisterClassW(&wc);
-        hwnd = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 200, 720,
-                               1020, nullptr, nullptr, wc.hInstance, nullptr);
-    }
-    ~HostWindow() { DestroyWindow(hwnd); }
-    HWND hwnd;
-};
 
 class AccessibleClientTest : public ::testing::Test {
 protected:
@@ -179,7 +152,8 @@ protected:
     Module module{builtModulePath()};
     IPluginFactory* factory = nullptr;
     std::unique_ptr<Instance> instance;
-    HostWindow host;
+    // Borderless, so the client area starts at screen (100, 200).
+    HostWindow host{L"LumeoAccessibilityHost", WS_POPUP, 100, 200, 720, 1020};
     IPlugView* view = nullptr;
     HWND window = nullptr;
     IAccessible* acc = nullptr;

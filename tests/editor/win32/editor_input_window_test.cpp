@@ -19,7 +19,6 @@ using namespace lumeo_wine;
 using namespace Steinberg;
 using Kind = RecordingHandler::Kind;
 
-constexpr const wchar_t* kEditorClass = L"OrvexLumeoEditor014";
 constexpr UINT kMsgActivateControl = 0x8051;
 constexpr UINT kMsgSetControlValue = 0x8052;
 constexpr Vst::ParamID kMix = 1;
@@ -76,22 +75,6 @@ bool redirectImport(HMODULE module, const char* dll, const char* function, void*
     }
     return false;
 }
-
-class HostWindow {
-public:
-    HostWindow() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"LumeoInputTestHost";
-        RegisterClassW(&wc);
-        // Away from the screen's origin, so client and screen coordinates differ.
-        hwnd = CreateWindowExW(0, L"LumeoInputTestHost", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
-                               200, 150, 600, 700, nullptr, nullptr, wc.hInstance, nullptr);
-    }
-    ~HostWindow() { DestroyWindow(hwnd); }
-    HWND hwnd;
-};
 
 // Pixels that tell the overlays apart: a spot of the menu panel right of its title (artwork when the
 // menu is closed) and a plain spot of the header, which the About panel dims.
@@ -157,7 +140,8 @@ protected:
     Module module{builtModulePath()};
     IPluginFactory* factory = nullptr;
     std::unique_ptr<Instance> instance;
-    HostWindow host;
+    // Away from the screen's origin, so client and screen coordinates differ.
+    HostWindow host{L"LumeoInputTestHost", WS_OVERLAPPEDWINDOW, 200, 150, 600, 700};
     GdiplusSession gdiplus;
     IPlugView* view = nullptr;
     HWND window = nullptr;

@@ -1,9 +1,5 @@
 // The real editor window of the built module under Wine: creation, attaching into a parent window,
 // the poll timer's events, message defaults, screenshots with pixel probes, and broken artwork.
-#include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +10,7 @@
 #include "host/host.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "window_capture.h"
 
 namespace Steinberg {
 DEF_CLASS_IID(IPlugViewContentScaleSupport)
@@ -22,28 +19,8 @@ DEF_CLASS_IID(IPlugViewContentScaleSupport)
 namespace {
 
 using namespace lumeohost;
+using namespace lumeo_wine;
 using namespace Steinberg;
-
-constexpr const wchar_t* kEditorClass = L"OrvexLumeoEditor014";
-
-// Linux paths of this build as Wine sees them.
-std::wstring windowsPath(const std::string& unixPath) {
-    std::wstring path = L"Z:";
-    for (char c : unixPath) path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-    return path;
-}
-
-void pumpMessages(DWORD milliseconds) {
-    const DWORD until = GetTickCount() + milliseconds;
-    while (static_cast<LONG>(until - GetTickCount()) > 0) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    }
-}
 
 struct RaisedEvent {
     HWND window;
@@ -54,90 +31,6 @@ std::vector<RaisedEvent> valueEvents;
 
 void CALLBACK recordEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
     valueEvents.push_back({window, object, child});
-}
-
-class HostWindow {
-public:
-    HostWindow() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"LumeoTestHost";
-        RegisterClassW(&wc);
-        hwnd = CreateWindowExW(0, L"LumeoTestHost", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                               800, 1100, nullptr, nullptr, wc.hInstance, nullptr);
-    }
-    ~HostWindow() { DestroyWindow(hwnd); }
-    HWND editorWindow(HWND after = nullptr) const { return FindWindowExW(hwnd, after, kEditorClass, nullptr); }
-    HWND hwnd;
-};
-
-class Gdiplus {
-public:
-    Gdiplus() {
-        ::Gdiplus::GdiplusStartupInput input;
-        ::Gdiplus::GdiplusStartup(&token_, &input, nullptr);
-    }
-    ~Gdiplus() { ::Gdiplus::GdiplusShutdown(token_); }
-
-private:
-    ULONG_PTR token_ = 0;
-};
-
-// What the window draws for WM_PRINTCLIENT, read back from a 32-bit top-down DIB.
-class Screenshot {
-public:
-    Screenshot(HWND window, int width, int height) : width_(width), height_(height) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc_ = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        pixels_ = static_cast<uint32_t*>(bits);
-        previous_ = SelectObject(dc_, bitmap_);
-        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
-        GdiFlush();
-    }
-    ~Screenshot() {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    bool ok() const { return pixels_ != nullptr; }
-    uint32_t rgb(int x, int y) const { return pixels_[y * width_ + x] & 0xFFFFFF; }
-
-    bool savePng(const std::wstring& path) const {
-        using namespace ::Gdiplus;
-        // {557CF406-1A04-11D3-9A73-0000F81EF32E}
-        const CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-        GpBitmap* image = nullptr;
-        if (DllExports::GdipCreateBitmapFromScan0(width_, height_, width_ * 4, PixelFormat32bppRGB,
-                                                  reinterpret_cast<BYTE*>(pixels_), &image) != Ok)
-            return false;
-        const bool saved = DllExports::GdipSaveImageToFile(image, path.c_str(), &png, nullptr) == Ok;
-        DllExports::GdipDisposeImage(image);
-        return saved;
-    }
-
-private:
-    int width_, height_;
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_;
-    uint32_t* pixels_ = nullptr;
-};
-
-bool closeTo(uint32_t rgb, uint32_t expected, int tolerance) {
-    for (int shift : {0, 8, 16}) {
-        const int a = (rgb >> shift) & 0xFF, b = (expected >> shift) & 0xFF;
-        if (std::abs(a - b) > tolerance) return false;
-    }
-    return true;
 }
 
 int brightness(uint32_t rgb) { return ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF); }
@@ -166,8 +59,8 @@ protected:
     Module module{builtModulePath()};
     IPluginFactory* factory = nullptr;
     std::unique_ptr<Instance> instance;
-    HostWindow host;
-    Gdiplus gdiplus;
+    HostWindow host{L"LumeoTestHost", WS_OVERLAPPEDWINDOW, 0, 0, 800, 1100};
+    GdiplusSession gdiplus;
 };
 
 TEST_F(EditorWindowTest, OnlyTheExactNameMakesAView) {
@@ -273,7 +166,7 @@ TEST_F(EditorWindowTest, ScreenshotsShowHeaderAccentAndArtworkAtBothScales) {
         const Screenshot shot(window, w, h);
         ASSERT_TRUE(shot.ok());
         const std::string name = "/editor-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
-        EXPECT_TRUE(shot.savePng(windowsPath(LUMEO_SCREENSHOT_DIR + name)));
+        EXPECT_TRUE(shot.save(LUMEO_SCREENSHOT_DIR, name));
 
         EXPECT_EQ(shot.rgb(10 * scale, 10 * scale), 0x24292Au) << "header";
         const int accent = 33 * scale;
@@ -357,7 +250,7 @@ class BrokenArtworkTest : public ::testing::TestWithParam<BrokenArtwork> {
 protected:
     void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
     void TearDown() override { CoUninitialize(); }
-    Gdiplus gdiplus;
+    GdiplusSession gdiplus;
 };
 
 TEST_P(BrokenArtworkTest, AttachFailsAndLeavesNoWindow) {
@@ -374,7 +267,7 @@ TEST_P(BrokenArtworkTest, AttachFailsAndLeavesNoWindow) {
                                 static_cast<DWORD>(bytes.size())));
     ASSERT_TRUE(EndUpdateResourceW(update, FALSE));
 
-    HostWindow host;
+    HostWindow host{L"LumeoTestHost", WS_OVERLAPPEDWINDOW, 0, 0, 800, 1100};
     {
         Module module("Z:" + copy);
         ASSERT_TRUE(module.loaded()) << module.error();

@@ -1,5 +1,5 @@
-// What the editor window tests under Wine share: Linux paths as Wine sees them, a message pump, the
-// window's own drawing read back as pixels and saved as PNG, and a colour comparison.
+// What the editor window tests under Wine share: Linux paths as Wine sees them, a message pump, a
+// host window, the window's own drawing read back as pixels and saved as PNG, and a colour comparison.
 #pragma once
 
 #include <windows.h>
@@ -29,6 +29,28 @@ inline void pumpMessages(DWORD milliseconds) {
         Sleep(5);
     } while (static_cast<LONG>(until - GetTickCount()) > 0);
 }
+
+inline constexpr const wchar_t* kEditorClass = L"OrvexLumeoEditor014";
+
+// A top-level window standing in for the host's editor frame, with its own window class.
+class HostWindow {
+public:
+    HostWindow(const wchar_t* className, DWORD style, int x, int y, int width, int height) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = className;
+        RegisterClassW(&wc);
+        hwnd = CreateWindowExW(0, className, L"host", style | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height,
+                               nullptr, nullptr, wc.hInstance, nullptr);
+    }
+    ~HostWindow() { DestroyWindow(hwnd); }
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    HWND editorWindow(HWND after = nullptr) const { return FindWindowExW(hwnd, after, kEditorClass, nullptr); }
+    HWND hwnd;
+};
 
 // Each channel of two 0xRRGGBB colours within the tolerance.
 inline bool closeTo(uint32_t rgb, uint32_t expected, int tolerance) {
@@ -79,6 +101,7 @@ public:
     Screenshot(const Screenshot&) = delete;
     Screenshot& operator=(const Screenshot&) = delete;
 
+    bool ok() const { return pixels_ != nullptr; }
     uint32_t rgb(int x, int y) const { return pixels_[y * width_ + x] & 0xFFFFFF; }
 
     // Saved as PNG into the folder (made when missing) under the name.

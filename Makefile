@@ -31,7 +31,8 @@ test-win: win wine-prefix
 	cd $(WIN) && WINEPREFIX=$(WINEPREFIX) xvfb-run -a -s "-screen 0 1600x1200x24" ctest $(CTEST_FLAGS) -j $(JOBS)
 	WINEPREFIX=$(WINEPREFIX) wineserver -k || true
 
-test: test-linux test-win
+# Everything CI runs: both builds natively and under Wine, and the native suite under ASan and UBSan.
+test: test-linux test-win test-asan
 
 # Sanitizer builds of the native tree with clang, each in its own folder.
 SANITIZER_CMAKE := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14

@@ -18,10 +18,6 @@
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "win32/window_capture.h"
 
-namespace Steinberg {
-DEF_CLASS_IID(IPlugViewContentScaleSupport)
-}
-
 namespace {
 
 using namespace lumeohost;

@@ -12,10 +12,6 @@
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "window_capture.h"
 
-namespace Steinberg {
-DEF_CLASS_IID(IPlugViewContentScaleSupport)
-}
-
 namespace {
 
 using namespace lumeohost;

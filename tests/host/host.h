@@ -171,9 +171,10 @@ public:
     HostContext context;
 };
 
+// One block's process data over the buses (null means none), in the buses' sample size.
 template <typename Sample>
-tresult Instance::process(AudioBus<Sample>* in, AudioBus<Sample>* out, int32 frames,
-                          Vst::IParameterChanges* changes) {
+Vst::ProcessData processData(AudioBus<Sample>* in, AudioBus<Sample>* out, int32 frames,
+                             Vst::IParameterChanges* changes = nullptr) {
     Vst::ProcessData data{};
     data.processMode = Vst::kRealtime;
     data.symbolicSampleSize = sizeof(Sample) == 8 ? Vst::kSample64 : Vst::kSample32;
@@ -183,6 +184,13 @@ tresult Instance::process(AudioBus<Sample>* in, AudioBus<Sample>* out, int32 fra
     data.inputs = in ? &in->buffers() : nullptr;
     data.outputs = out ? &out->buffers() : nullptr;
     data.inputParameterChanges = changes;
+    return data;
+}
+
+template <typename Sample>
+tresult Instance::process(AudioBus<Sample>* in, AudioBus<Sample>* out, int32 frames,
+                          Vst::IParameterChanges* changes) {
+    Vst::ProcessData data = processData(in, out, frames, changes);
     return processor->process(data);
 }
 

@@ -18,6 +18,7 @@ using namespace Steinberg;
 using namespace lumeokit;
 using lumeohost::AudioBus;
 using lumeohost::ParameterChanges;
+using lumeohost::processData;
 namespace Arr = Vst::SpeakerArr;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -47,14 +48,7 @@ protected:
     template <typename Sample>
     tresult run(AudioBus<Sample>* in, AudioBus<Sample>* out, int32 frames,
                 Vst::IParameterChanges* changes = nullptr) {
-        Vst::ProcessData data{};
-        data.symbolicSampleSize = sizeof(Sample) == 8 ? Vst::kSample64 : Vst::kSample32;
-        data.numSamples = frames;
-        data.numInputs = in ? 1 : 0;
-        data.numOutputs = out ? 1 : 0;
-        data.inputs = in ? &in->buffers() : nullptr;
-        data.outputs = out ? &out->buffers() : nullptr;
-        data.inputParameterChanges = changes;
+        Vst::ProcessData data = processData(in, out, frames, changes);
         return plugin->process(data);
     }
     tresult runFlush(int32 frames, Vst::IParameterChanges* changes) {
@@ -347,7 +341,9 @@ TEST_F(Processing, DryOutputIsTheDelayedInputForEveryBusCombination) {
         const int32 at = 3 + latency();
         for (int32 s = 0; s < 128; ++s) {
             EXPECT_FLOAT_EQ(out.channel(0)[s], s == at ? c.expectL : 0.0f) << s;
-            if (outChannels == 2) EXPECT_FLOAT_EQ(out.channel(1)[s], s == at ? c.expectR : 0.0f) << s;
+            if (outChannels == 2) {
+                EXPECT_FLOAT_EQ(out.channel(1)[s], s == at ? c.expectR : 0.0f) << s;
+            }
         }
     }
 }

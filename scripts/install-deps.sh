@@ -6,17 +6,28 @@ packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev n
   fonts-dejavu-core fonts-liberation python3 openssl ca-certificates ardour python3-pil python3-numpy libpng-dev
   clang-14 libclang-rt-14-dev
   libcairo2-dev libpango1.0-dev libx11-dev libx11-xcb-dev libxcb1-dev libxtst-dev xdotool libcurl4-openssl-dev
-  nsis zip"
+  nsis zip locales"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
-echo "Installing:$missing"
-if [ "$(id -u)" != 0 ]; then
-  echo "install-deps: run as root (or install these packages first):$missing" >&2
-  exit 1
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  if [ "$(id -u)" != 0 ]; then
+    echo "install-deps: run as root (or install these packages first):$missing" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends $missing
 fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends $missing
+
+# The tests run the plug-in under a host's German locale, whose decimal separator is a comma.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  if [ "$(id -u)" != 0 ]; then
+    echo "install-deps: run as root (or generate the locale: localedef -i de_DE -f UTF-8 de_DE.UTF-8)" >&2
+    exit 1
+  fi
+  echo "Generating the locale de_DE.UTF-8"
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

@@ -1,7 +1,8 @@
 #include "control_model.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "plugin/number_text.h"
 
 namespace lumeokit {
 
@@ -18,8 +19,6 @@ int menuControlCount(UpdateStatus status) {
         default: return 10;
     }
 }
-
-std::u16string widen(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
 
 }  // namespace
 
@@ -92,21 +91,16 @@ std::u16string controlName(const UiState& state, ControlIndex index) {
     return kWindowTitle;
 }
 
-double safeNormalized(double v) {
-    if (!std::isfinite(v)) return 0.0;
-    return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
-}
+double safeNormalized(double v) { return std::isfinite(v) ? clampUnit(v) : 0.0; }
 
 std::u16string controlValueText(ControlIndex index, double normalized) {
     const double v = safeNormalized(normalized);
-    char text[64];
     switch (index) {
-        case kControlDecay: std::snprintf(text, sizeof text, "%.1f s", 0.5 * std::pow(24.0, v)); break;
-        case kControlMix: std::snprintf(text, sizeof text, "%.0f%%", 100.0 * v); break;
-        case kControlLowCut: std::snprintf(text, sizeof text, "%.0f Hz", 20.0 * std::pow(50.0, v)); break;
+        case kControlDecay: return fixedText(0.5 * std::pow(24.0, v), 1) + u" s";
+        case kControlMix: return fixedText(100.0 * v, 0) + u"%";
+        case kControlLowCut: return fixedText(20.0 * std::pow(50.0, v), 0) + u" Hz";
         default: return {};
     }
-    return widen(text);
 }
 
 }  // namespace lumeokit

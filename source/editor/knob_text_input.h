@@ -7,21 +7,12 @@
 #include <string_view>
 
 #include "control_model.h"
+#include "plugin/number_text.h"
 
 namespace lumeokit {
 
 // The wide-character space test of the Windows runtime: 9 to 13, 32 and the Unicode space separators.
 bool isWideSpace(char16_t c);
-
-// The number at the start of text as the C runtime's wcstod reads it in the "C" locale: leading 9 to
-// 13 and 32, a sign, decimal or 0x hexadecimal digits with an exponent, inf, infinity and nan.
-// consumed is 0 when no number starts there; an overflowing number reads as infinity, an underflowing
-// one as 0.
-struct ReadNumber {
-    double value = 0.0;
-    size_t consumed = 0;
-};
-ReadNumber readNumber(std::u16string_view text);
 
 // The unit shown after a knob's value: "s", "%" or "Hz".
 std::u16string_view knobUnit(ControlIndex knob);

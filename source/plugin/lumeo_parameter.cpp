@@ -2,24 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
-#include <cwctype>
+
+#include "number_text.h"
 
 namespace lumeokit {
-namespace {
-
-double clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
-
-bool equalsIgnoringCase(const wchar_t* text, const wchar_t* word) {
-    for (; *text && *word; ++text, ++word)
-        if (std::towlower(*text) != std::towlower(*word)) return false;
-    return *text == 0 && *word == 0;
-}
-
-}  // namespace
 
 double toPlainValue(int32_t index, double n) {
-    n = clamp01(n);
+    n = clampUnit(n);
     switch (index) {
         case kMixId: return 100.0 * n;
         case kDecayId: return 0.5 * std::pow(24.0, n);
@@ -31,38 +20,35 @@ double toPlainValue(int32_t index, double n) {
 double toNormalizedValue(int32_t index, double p) {
     if (!std::isfinite(p)) return kDefaultNormalized[index];
     switch (index) {
-        case kMixId: return clamp01(p / 100.0);
-        case kDecayId: return clamp01(std::log(2.0 * std::max(p, 0.5)) / kLn24);
-        case kLowCutId: return clamp01(std::log(std::max(p, 20.0) / 20.0) / kLn50);
+        case kMixId: return clampUnit(p / 100.0);
+        case kDecayId: return clampUnit(std::log(2.0 * std::max(p, 0.5)) / kLn24);
+        case kLowCutId: return clampUnit(std::log(std::max(p, 20.0) / 20.0) / kLn50);
         default: return clampNormalized(kBypassId, p);
     }
 }
 
-std::wstring displayText(int32_t index, double n) {
-    wchar_t text[128];
+std::u16string displayText(int32_t index, double n) {
     switch (index) {
-        case kMixId: std::swprintf(text, 128, L"%.1f", toPlainValue(index, n)); break;
-        case kDecayId: std::swprintf(text, 128, L"%.2f", toPlainValue(index, n)); break;
-        case kLowCutId: std::swprintf(text, 128, L"%.0f", toPlainValue(index, n)); break;
-        default: return n >= 0.5 ? L"On" : L"Off";
+        case kMixId: return fixedText(toPlainValue(index, n), 1);
+        case kDecayId: return fixedText(toPlainValue(index, n), 2);
+        case kLowCutId: return fixedText(toPlainValue(index, n), 0);
+        default: return n >= 0.5 ? u"On" : u"Off";
     }
-    return text;
 }
 
-std::optional<double> parseText(int32_t index, const wchar_t* text) {
-    if (!text) return std::nullopt;
+std::optional<double> parseText(int32_t index, std::u16string_view text) {
     if (index == kBypassId) {
-        if (equalsIgnoringCase(text, L"On")) return 1.0;
-        if (equalsIgnoringCase(text, L"Off")) return 0.0;
+        if (equalsIgnoringAsciiCase(text, u"On")) return 1.0;
+        if (equalsIgnoringAsciiCase(text, u"Off")) return 0.0;
     }
-    wchar_t* end = nullptr;
-    const double number = std::wcstod(text, &end);
-    if (end == text || !std::isfinite(number)) return std::nullopt;
-    while (*end == L' ') ++end;
-    if (*end != 0 && !equalsIgnoringCase(end, L"s") && !equalsIgnoringCase(end, L"Hz") &&
-        !equalsIgnoringCase(end, L"%"))
+    const ReadNumber number = readNumber(text);
+    if (number.consumed == 0 || !std::isfinite(number.value)) return std::nullopt;
+    std::u16string_view unit = text.substr(number.consumed);
+    while (!unit.empty() && unit.front() == u' ') unit.remove_prefix(1);
+    if (!unit.empty() && !equalsIgnoringAsciiCase(unit, u"s") && !equalsIgnoringAsciiCase(unit, u"Hz") &&
+        !equalsIgnoringAsciiCase(unit, u"%"))
         return std::nullopt;
-    return clampNormalized(static_cast<ParamId>(index), toNormalizedValue(index, number));
+    return clampNormalized(static_cast<ParamId>(index), toNormalizedValue(index, number.value));
 }
 
 LumeoParameter::LumeoParameter(const Steinberg::Vst::TChar* title, ParamId id,
@@ -74,7 +60,7 @@ LumeoParameter::LumeoParameter(const Steinberg::Vst::TChar* title, ParamId id,
 LumeoParameter::~LumeoParameter() = default;
 
 void LumeoParameter::toString(Steinberg::Vst::ParamValue n, Steinberg::Vst::String128 string) const {
-    const std::wstring text = displayText(index, n);
+    const std::u16string text = displayText(index, n);
     size_t i = 0;
     for (; i < text.size() && i < 127; ++i) string[i] = static_cast<Steinberg::Vst::TChar>(text[i]);
     string[i] = 0;
@@ -82,10 +68,9 @@ void LumeoParameter::toString(Steinberg::Vst::ParamValue n, Steinberg::Vst::Stri
 
 bool LumeoParameter::fromString(const Steinberg::Vst::TChar* string, Steinberg::Vst::ParamValue& n) const {
     if (!string) return false;
-    // UTF-16 units widened one by one: only ASCII can form a number or a unit.
-    std::wstring text;
-    for (const Steinberg::Vst::TChar* c = string; *c; ++c) text.push_back(static_cast<wchar_t>(*c));
-    const std::optional<double> parsed = parseText(index, text.c_str());
+    std::u16string text;  // the SDK's UTF-16 unit type differs between compilers
+    for (const Steinberg::Vst::TChar* c = string; *c; ++c) text.push_back(static_cast<char16_t>(*c));
+    const std::optional<double> parsed = parseText(index, text);
     if (!parsed) return false;
     n = *parsed;
     return true;

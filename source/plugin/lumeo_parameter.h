@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "parameter_ids.h"
 #include "public.sdk/source/vst/vstparameters.h"
@@ -14,9 +15,9 @@ double toPlainValue(int32_t index, double n);
 // Normalized value of a plain value; a non-finite plain value gives the parameter's default.
 double toNormalizedValue(int32_t index, double p);
 // The display text without its unit ("3.00", "141", "On").
-std::wstring displayText(int32_t index, double n);
+std::u16string displayText(int32_t index, double n);
 // Typed text as the host or the user enters it; nullopt when it does not parse.
-std::optional<double> parseText(int32_t index, const wchar_t* text);
+std::optional<double> parseText(int32_t index, std::u16string_view text);
 
 class LumeoParameter : public Steinberg::Vst::Parameter {
 public:

@@ -18,8 +18,11 @@ tresult PLUGIN_API Plugin::initialize(FUnknown* context) {
     const tresult result = SingleComponentEffect::initialize(context);
     if (result != kResultOk) return result;
 
-    addAudioInput(STR16("Input"), Vst::SpeakerArr::kStereo);
-    addAudioOutput(STR16("Output"), Vst::SpeakerArr::kStereo);
+    constexpr Vst::SpeakerArrangement kInitialArrangement = Vst::SpeakerArr::kStereo;
+    addAudioInput(STR16("Input"), kInitialArrangement);
+    addAudioOutput(STR16("Output"), kInitialArrangement);
+    // After terminate and initialize the buses are new: processing takes what the host is now told.
+    inputChannels_ = outputChannels_ = Vst::SpeakerArr::getChannelCount(kInitialArrangement);
 
     using Info = Vst::ParameterInfo;
     parameters.addParameter(new LumeoParameter(STR16("Bypass"), kBypassId, nullptr,

@@ -20,8 +20,6 @@ bool isAcceptedArrangement(Vst::SpeakerArrangement arr) {
     return arr == Vst::SpeakerArr::kMono || arr == Vst::SpeakerArr::kStereo;
 }
 
-double clampUnit(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
-
 double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 
 // Samples converted to double and handed to the engine at a time; small enough for the stack.
@@ -77,9 +75,11 @@ tresult PLUGIN_API Plugin::setProcessing(TBool) { return kResultOk; }
 tresult PLUGIN_API Plugin::setActive(TBool state) {
     if (!state) return kResultOk;
     if (!prepared_) return kNotInitialized;
+    // Targets first: the reset lets every smoothed control jump to them, so whatever was set before
+    // activation holds from the first sample instead of gliding in from an earlier setup.
     store_.pull(processorParams_);
-    engine_.reset();
     updateEngineTargets();
+    engine_.reset();
     return kResultOk;
 }
 

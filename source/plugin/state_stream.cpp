@@ -16,7 +16,7 @@ constexpr int32_t kVersionWithFifthValue = 1;
 // Version 1 kept Decay as seconds = 0.5 * 2^(7 n), 0.5 s to 64 s; the range now ends at 12 s.
 double decayFromVersion1(double n) {
     const double seconds = std::min(0.5 * std::exp2(7.0 * n), 12.0);
-    return std::clamp(std::log(2.0 * seconds) / kLn24, 0.0, 1.0);
+    return clampUnit(std::log(2.0 * seconds) / kLn24);
 }
 
 bool readValue(IBStreamer& streamer, double& value) {

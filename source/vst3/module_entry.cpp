@@ -20,11 +20,8 @@ bool enterModule() {
     return true;
 }
 
-bool exitModule() {
-    int expected = moduleCounter.load();
-    while (expected > 0 && !moduleCounter.compare_exchange_weak(expected, expected - 1)) {}
-    return expected > 0;
-}
+// Every exit counts, also one too many: a host's later entry then only makes up for it.
+bool exitModule() { return moduleCounter.fetch_sub(1) > 0; }
 
 }  // namespace
 

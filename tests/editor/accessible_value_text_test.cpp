@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cwchar>
 #include <cwctype>
 #include <optional>
 #include <string>
@@ -34,7 +33,6 @@ TEST(KnobTextInput, ReadsNumbersInTheKnobsOwnUnits) {
         {kControlMix, u"50 %", 0.5},
         {kControlMix, u"+25%", 0.25},
         {kControlMix, u"2.5e1", 0.25},
-        {kControlMix, u"0x10", 0.16},
         {kControlMix, u"150", 1.0},
         {kControlMix, u"-5", 0.0},
         {kControlMix, u"1e-999", 0.0},  // underflows to 0 as the runtime reads it
@@ -74,6 +72,8 @@ TEST(KnobTextInput, RefusesUnreadableTexts) {
         {kControlMix, u"nan(1)", {}},
         {kControlMix, u"1e999", {}},
         {kControlMix, u"0x1p99999", {}},
+        {kControlMix, u"0x10", {}},  // typed numbers are decimal
+        {kControlDecay, u"2,5 s", {}},
         {kControlLowCut, u"141 h z", {}},
         {kControlLowCut, u"141 \u0397z", {}},  // Greek capital eta looks like H
         {kControlUndo, u"3", {}},
@@ -93,29 +93,6 @@ TEST(KnobTextInput, WideSpacesAreTheRuntimesSpaceCharacters) {
     for (unsigned c = 0; c <= 0xFFFF; ++c)
         ASSERT_EQ(isWideSpace(static_cast<char16_t>(c)), iswspace(static_cast<wint_t>(c)) != 0) << c;
 #endif
-}
-
-// The reader agrees with the C runtime's wcstod (both in the "C" locale) on what it consumes and
-// reads. Where the runtimes differ among themselves (how far "nan(a b)" reaches) the text is refused
-// either way, since no such value is finite.
-TEST(KnobTextInput, ReadsNumbersAsTheRuntimesWcstod) {
-    const char16_t* texts[] = {u"3",     u"  -2.5e+3x", u"5.",     u".5",       u".",     u"1e",      u"1e+",
-                               u"0x",    u"0x1.8p3 s",  u"0X1F",   u"0x.8",     u"-",     u"--5",     u"+-5",
-                               u"inf",   u"INFINITY",   u"infin",  u"nan(abc)", u"nan(",  u"1e999",
-                               u"1e-999", u"007",       u"1,5",    u"e5",       u"\t\n+7"};
-    for (const char16_t* text : texts) {
-        const std::u16string_view view(text);
-        const std::wstring wide(view.begin(), view.end());
-        wchar_t* end = nullptr;
-        const double expected = std::wcstod(wide.c_str(), &end);
-        const ReadNumber read = readNumber(view);
-        const size_t consumed = static_cast<size_t>(end - wide.c_str());
-        EXPECT_EQ(read.consumed, consumed) << std::string(view.begin(), view.end());
-        if (std::isnan(expected))
-            EXPECT_TRUE(std::isnan(read.value));
-        else
-            EXPECT_EQ(read.value, expected) << std::string(view.begin(), view.end());
-    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "fakes.h"
+#include "host/decimal_comma_locale.h"
 
 namespace lumeokit {
 namespace {
@@ -138,11 +139,19 @@ TEST(ControlModelTest, ValueTextsShowTheKnobUnits) {
         {kControlDecay, nan, u"0.5 s"},        {kControlDecay, 1.7, u"12.0 s"},
         {kControlMix, 0.5, u"50%"},            {kControlMix, 1.0, u"100%"},
         {kControlMix, -3.0, u"0%"},            {kControlMix, inf, u"0%"},
+        {kControlMix, -0.0, u"0%"},
         {kControlLowCut, 0.0, u"20 Hz"},       {kControlLowCut, 0.5, u"141 Hz"},
         {kControlLowCut, 1.0, u"1000 Hz"},     {kControlUndo, 0.5, u""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(controlValueText(c.index, c.value), c.text) << "index " << c.index << " value " << c.value;
+}
+
+struct ValueTextsUnderDecimalComma : lumeohost::DecimalCommaLocale {};
+
+TEST_F(ValueTextsUnderDecimalComma, KeepThePoint) {
+    EXPECT_EQ(controlValueText(kControlDecay, kKnobDefaults[0]), u"3.0 s");
+    EXPECT_EQ(controlValueText(kControlDecay, 0.5), u"2.4 s");
 }
 
 }  // namespace

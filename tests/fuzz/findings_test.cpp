@@ -55,10 +55,10 @@ TEST(DelayLineFinding, EngineRunsAtEveryStandardRate) {
 
 // Typed "-0" for Mix became the normalized value -0.0, shown as "-0.0"; a host's -0.0 as well.
 TEST(NegativeZeroFinding, BecomesZero) {
-    const std::optional<double> typed = parseText(kMixId, L"-0");
+    const std::optional<double> typed = parseText(kMixId, u"-0");
     ASSERT_TRUE(typed.has_value());
     EXPECT_FALSE(std::signbit(*typed));
-    EXPECT_EQ(displayText(kMixId, *typed), L"0.0");
+    EXPECT_EQ(displayText(kMixId, *typed), u"0.0");
 
     Steinberg::IPtr<Plugin> plugin = Steinberg::owned(new Plugin);
     ASSERT_EQ(plugin->initialize(nullptr), Steinberg::kResultOk);

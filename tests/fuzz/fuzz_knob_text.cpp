@@ -1,7 +1,7 @@
 // Text an accessibility client types into a knob: arbitrary UTF-16 units for each knob (and for
 // indexes that are no knob). An accepted text gives a finite normalized value in range. The
-// number reader is compared with the C library's wcstod in the "C" locale, which it stands in for,
-// on every text of ASCII characters.
+// number reader is compared with the C library's wcstod in the "C" locale on every text of ASCII
+// characters that wcstod cannot read as hexadecimal, infinity or NaN (typed numbers are decimal).
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -30,7 +30,7 @@ bool sameNumber(double a, double b) {
 
 void compareWithWcstod(const std::u16string& text) {
     for (char16_t c : text)
-        if (c == 0 || c >= 0x80) return;
+        if (c == 0 || c >= 0x80 || std::strchr("xXiInN", static_cast<char>(c))) return;
     const std::wstring wide(text.begin(), text.end());
     wchar_t* end = nullptr;
     const double expected = std::wcstod(wide.c_str(), &end);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "host/decimal_comma_locale.h"
 #include "host/host.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "pluginterfaces/vst/vstspeaker.h"
@@ -29,6 +30,11 @@ TEST_F(ModuleFixture, EntryAndExitCount) {
     EXPECT_TRUE(module.exit());
     EXPECT_TRUE(module.exit());
     EXPECT_FALSE(module.exit()) << "a third exit has nothing to undo";
+    // That exit still counted: the next entry only makes up for it, so the exit after it has
+    // nothing to undo either.
+    EXPECT_TRUE(module.enter());
+    EXPECT_FALSE(module.exit());
+    EXPECT_TRUE(module.enter());  // back to zero for the tests after this one
 }
 
 TEST_F(ModuleFixture, FactoryIsSharedWhileItLivesAndRebuiltAfter) {
@@ -219,6 +225,54 @@ TEST_F(InstanceFixture, ConversionsAndTypedText) {
     EXPECT_NE(ec->getParamStringByValue(9, 0.5, text), kResultOk);
 }
 
+TEST_F(InstanceFixture, NegativeZeroIsAnOrdinaryZero) {
+    Vst::IEditController* ec = instance->controller;
+    Vst::String128 text{};
+    ASSERT_EQ(ec->getParamStringByValue(1, -0.0, text), kResultOk);
+    EXPECT_EQ(toUtf8(text), "0.0");
+    for (Vst::ParamID id = 0; id < 4; ++id) {
+        EXPECT_FALSE(std::signbit(ec->normalizedParamToPlain(id, -0.0))) << id;
+        EXPECT_FALSE(std::signbit(ec->plainParamToNormalized(id, -0.0))) << id;
+    }
+    ASSERT_EQ(ec->setParamNormalized(1, -0.0), kResultOk);
+    EXPECT_FALSE(std::signbit(ec->getParamNormalized(1)));
+}
+
+// The host's process runs with a German locale: texts keep the point and typed text is read with it.
+struct DecimalCommaInstance : DecimalCommaLocale {
+    void SetUp() override {
+        DecimalCommaLocale::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(module.loaded()) << module.error();
+        factory = module.factory();
+        instance = std::make_unique<Instance>(factory);
+        ASSERT_TRUE(instance->ok());
+    }
+    void TearDown() override {
+        instance.reset();
+        if (factory) factory->release();
+        DecimalCommaLocale::TearDown();
+    }
+    Module module{builtModulePath()};
+    IPluginFactory* factory = nullptr;
+    std::unique_ptr<Instance> instance;
+};
+
+TEST_F(DecimalCommaInstance, ParameterTextsKeepThePoint) {
+    Vst::IEditController* ec = instance->controller;
+    Vst::String128 text{};
+    ASSERT_EQ(ec->getParamStringByValue(2, 0.5637914160289369, text), kResultOk);
+    EXPECT_EQ(toUtf8(text), "3.00");
+    ASSERT_EQ(ec->getParamStringByValue(1, 0.123, text), kResultOk);
+    EXPECT_EQ(toUtf8(text), "12.3");
+
+    Vst::ParamValue v = -1;
+    String16 point = toString16("2.5"), comma = toString16("2,5");
+    ASSERT_EQ(ec->getParamValueByString(2, point.data(), v), kResultOk);
+    EXPECT_DOUBLE_EQ(v, std::log(5.0) / std::log(24.0));
+    EXPECT_EQ(ec->getParamValueByString(2, comma.data(), v), kResultFalse);
+}
+
 TEST_F(InstanceFixture, HostParameterWritesAndBadInput) {
     Vst::IEditController* ec = instance->controller;
     EXPECT_EQ(ec->setParamNormalized(0, 0.5), kResultOk);
@@ -280,6 +334,29 @@ TEST_F(InstanceFixture, HostLifecycleChecks) {
     AudioBus<float> out(1, 64);
     EXPECT_EQ(instance->process<float>(nullptr, &out, 64), kResultOk) << "no input is silence";
     EXPECT_EQ(instance->processor->setProcessing(false), kResultOk);
+}
+
+// terminate and initialize rebuild the buses stereo; processing must take the buffers the host
+// is then told to send.
+TEST_F(InstanceFixture, ProcessingFollowsTheBusesRebuiltByInitialize) {
+    Vst::SpeakerArrangement mono = Vst::SpeakerArr::kMono;
+    ASSERT_EQ(instance->processor->setBusArrangements(&mono, 1, &mono, 1), kResultOk);
+    ASSERT_EQ(instance->component->terminate(), kResultOk);
+    ASSERT_EQ(instance->component->initialize(&instance->context), kResultOk);
+
+    Vst::SpeakerArrangement in = 0, out = 0;
+    ASSERT_EQ(instance->processor->getBusArrangement(Vst::kInput, 0, in), kResultOk);
+    ASSERT_EQ(instance->processor->getBusArrangement(Vst::kOutput, 0, out), kResultOk);
+    ASSERT_EQ(in, Vst::SpeakerArr::kStereo);
+    ASSERT_EQ(out, Vst::SpeakerArr::kStereo);
+    ASSERT_EQ(instance->start(48000.0), kResultOk);
+    AudioBus<float> input(2, 64), output(2, 64);
+    input.channel(1)[0] = 1.0f;
+    EXPECT_EQ(instance->process<float>(&input, &output, 64), kResultOk);
+    bool heard = false;
+    for (int32 c = 0; c < 2; ++c)
+        for (float sample : output.channel(c)) heard = heard || sample != 0.0f;
+    EXPECT_TRUE(heard) << "the stereo input is taken, not replaced by silence";
 }
 
 #if defined(_WIN32)

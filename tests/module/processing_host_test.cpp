@@ -138,4 +138,63 @@ TEST_F(ProcessingHost, ControllerChangeTakesEffectAtTheNextBlock) {
     }
 }
 
+// Whatever the host set before activating (a state, a parameter, Bypass switched while inactive)
+// holds from the first sample after setActive(true): with Bypass on, or with Mix at 0, the output
+// is the input delayed by the latency, with no glide from the values of an earlier setup.
+TEST_F(ProcessingHost, ValuesKnownAtActivationHoldFromTheFirstSample) {
+    enum class Order { StateBeforeSetup, StateBetweenSetupAndActivation, StateWhileInactive, ParametersWhileInactive };
+    struct Settings {
+        double bypass, mix;
+    };
+    const auto left = impulseAndNoise(8 * kBlock, 5);
+    const auto right = impulseAndNoise(8 * kBlock, 6);
+    for (const Settings settings : {Settings{1.0, 1.0}, Settings{0.0, 0.0}}) {
+        std::vector<char> state;
+        {
+            Instance source(factory);
+            ASSERT_TRUE(source.ok());
+            source.controller->setParamNormalized(kBypassId, settings.bypass);
+            source.controller->setParamNormalized(kMixId, settings.mix);
+            state = source.saveState();
+        }
+        for (const Order order : {Order::StateBeforeSetup, Order::StateBetweenSetupAndActivation,
+                                  Order::StateWhileInactive, Order::ParametersWhileInactive}) {
+            Instance instance(factory);
+            ASSERT_TRUE(instance.ok());
+            Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample64, kBlock, 48000.0};
+            if (order == Order::StateBeforeSetup) {
+                ASSERT_EQ(instance.loadState(state), kResultOk);
+            }
+            ASSERT_EQ(instance.processor->setupProcessing(setup), kResultOk);
+            if (order == Order::StateBetweenSetupAndActivation) {
+                ASSERT_EQ(instance.loadState(state), kResultOk);
+            }
+            if (order == Order::StateWhileInactive || order == Order::ParametersWhileInactive) {
+                // Played at the defaults first, then deactivated and changed.
+                ASSERT_EQ(instance.component->setActive(true), kResultOk);
+                render<double>(instance, left, right);
+                ASSERT_EQ(instance.component->setActive(false), kResultOk);
+                if (order == Order::StateWhileInactive) {
+                    ASSERT_EQ(instance.loadState(state), kResultOk);
+                } else {
+                    instance.controller->setParamNormalized(kBypassId, settings.bypass);
+                    instance.controller->setParamNormalized(kMixId, settings.mix);
+                }
+            }
+            ASSERT_EQ(instance.component->setActive(true), kResultOk);
+
+            const auto out = render<double>(instance, left, right);
+            const int32 latency = static_cast<int32>(instance.processor->getLatencySamples());
+            for (int32 s = 0; s < static_cast<int32>(left.size()); ++s) {
+                const double expectedLeft = s < latency ? 0.0 : left[s - latency];
+                const double expectedRight = s < latency ? 0.0 : right[s - latency];
+                ASSERT_NEAR(out[0][s], expectedLeft, 1e-9)
+                    << "order " << int(order) << ", Bypass " << settings.bypass << ", sample " << s;
+                ASSERT_NEAR(out[1][s], expectedRight, 1e-9)
+                    << "order " << int(order) << ", Bypass " << settings.bypass << ", sample " << s;
+            }
+        }
+    }
+}
+
 }  // namespace

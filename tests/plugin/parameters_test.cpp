@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
 
+#include "host/decimal_comma_locale.h"
 #include "plugin/lumeo_parameter.h"
 #include "plugin/plugin.h"
 
@@ -67,19 +72,19 @@ TEST(ParameterTexts, DisplayTexts) {
     struct Case {
         ParamId id;
         double n;
-        const wchar_t* text;
-    } cases[] = {{kDecayId, kDefaultNormalized[kDecayId], L"3.00"},
-                 {kDecayId, 0.5, L"2.45"},
-                 {kDecayId, 1.0, L"12.00"},
-                 {kMixId, 1.0, L"100.0"},
-                 {kMixId, 0.123, L"12.3"},
-                 {kLowCutId, 0.5, L"141"},
-                 {kLowCutId, 1.0, L"1000"},
-                 {kLowCutId, 0.0, L"20"},
-                 {kLowCutId, -2.0, L"20"},
-                 {kBypassId, 0.5, L"On"},
-                 {kBypassId, 0.49, L"Off"},
-                 {kBypassId, kNaN, L"Off"}};
+        const char16_t* text;
+    } cases[] = {{kDecayId, kDefaultNormalized[kDecayId], u"3.00"},
+                 {kDecayId, 0.5, u"2.45"},
+                 {kDecayId, 1.0, u"12.00"},
+                 {kMixId, 1.0, u"100.0"},
+                 {kMixId, 0.123, u"12.3"},
+                 {kLowCutId, 0.5, u"141"},
+                 {kLowCutId, 1.0, u"1000"},
+                 {kLowCutId, 0.0, u"20"},
+                 {kLowCutId, -2.0, u"20"},
+                 {kBypassId, 0.5, u"On"},
+                 {kBypassId, 0.49, u"Off"},
+                 {kBypassId, kNaN, u"Off"}};
     for (const Case& c : cases) EXPECT_EQ(displayText(c.id, c.n), c.text) << c.id << " " << c.n;
 }
 
@@ -93,44 +98,80 @@ TEST(ParameterTexts, ToStringFillsTheSdkString) {
 TEST(ParameterTexts, Parsing) {
     struct Case {
         ParamId id;
-        const wchar_t* text;
+        const char16_t* text;
         bool ok;
         double n;
     } cases[] = {
-        {kDecayId, L"3 s", true, 0.5637914160289369},
-        {kDecayId, L"12", true, 1.0},
-        {kDecayId, L"0.1", true, 0.0},
-        {kDecayId, L"  3S", true, 0.5637914160289369},
-        {kLowCutId, L"5", true, 0.0},
-        {kLowCutId, L"1e3 Hz", true, 1.0},
-        {kLowCutId, L"1e3 hz", true, 1.0},
-        {kMixId, L"50 Hz", true, 0.5},
-        {kMixId, L"50%", true, 0.5},
-        {kMixId, L"-5", true, 0.0},
-        {kMixId, L"150", true, 1.0},
-        {kBypassId, L"ON", true, 1.0},
-        {kBypassId, L"off", true, 0.0},
-        {kBypassId, L"0.7", true, 1.0},
-        {kBypassId, L"0.3", true, 0.0},
-        {kDecayId, L"3 sec", false, 0},
-        {kDecayId, L"3 s ", false, 0},
-        {kDecayId, L"3\ts", false, 0},
-        {kBypassId, L" On", false, 0},
-        {kMixId, L"", false, 0},
-        {kMixId, L"   ", false, 0},
-        {kMixId, L"abc", false, 0},
-        {kMixId, L"inf", false, 0},
-        {kMixId, L"nan", false, 0},
-        {kMixId, L"1e999", false, 0},
+        {kDecayId, u"3 s", true, 0.5637914160289369},
+        {kDecayId, u"12", true, 1.0},
+        {kDecayId, u"0.1", true, 0.0},
+        {kDecayId, u"  3S", true, 0.5637914160289369},
+        {kLowCutId, u"5", true, 0.0},
+        {kLowCutId, u"1e3 Hz", true, 1.0},
+        {kLowCutId, u"1e3 hz", true, 1.0},
+        {kMixId, u"50 Hz", true, 0.5},
+        {kMixId, u"50%", true, 0.5},
+        {kMixId, u"-5", true, 0.0},
+        {kMixId, u"150", true, 1.0},
+        {kBypassId, u"ON", true, 1.0},
+        {kBypassId, u"off", true, 0.0},
+        {kBypassId, u"0.7", true, 1.0},
+        {kBypassId, u"0.3", true, 0.0},
+        {kDecayId, u"3 sec", false, 0},
+        {kDecayId, u"3 s ", false, 0},
+        {kDecayId, u"3\ts", false, 0},
+        {kBypassId, u" On", false, 0},
+        {kMixId, u"", false, 0},
+        {kMixId, u"   ", false, 0},
+        {kMixId, u"abc", false, 0},
+        {kMixId, u"inf", false, 0},
+        {kMixId, u"nan", false, 0},
+        {kMixId, u"1e999", false, 0},
+        // Typed numbers are decimal: no hexadecimal, no words for infinity or NaN.
+        {kMixId, u"0x10", false, 0},
+        {kMixId, u"0X1p3", false, 0},
+        {kMixId, u"-infinity", false, 0},
+        {kMixId, u"nan(1)", false, 0},
+        {kDecayId, u"2,5", false, 0},
     };
     for (const Case& c : cases) {
         const std::optional<double> parsed = parseText(c.id, c.text);
-        ASSERT_EQ(parsed.has_value(), c.ok) << c.id << " '" << std::wstring(c.text).size() << "'";
+        ASSERT_EQ(parsed.has_value(), c.ok) << c.id << " '" << std::string(c.text, c.text + std::u16string_view(c.text).size()) << "'";
         if (c.ok) {
             EXPECT_DOUBLE_EQ(*parsed, c.n);
         }
     }
-    EXPECT_FALSE(parseText(kMixId, nullptr));
+}
+
+// The digits are those of the C runtime's formatted print in the "C" locale, rounding included.
+TEST(ParameterTexts, DisplayTextsHaveThePrintDigitsOfTheCLocale) {
+    ASSERT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    const struct {
+        ParamId id;
+        const char* format;
+    } formats[] = {{kMixId, "%.1f"}, {kDecayId, "%.2f"}, {kLowCutId, "%.0f"}};
+    for (const auto& f : formats)
+        for (int i = 0; i <= 4000; ++i) {
+            const double n = i / 4000.0;
+            char expected[128];
+            std::snprintf(expected, sizeof expected, f.format, toPlainValue(f.id, n));
+            ASSERT_EQ(displayText(f.id, n), std::u16string(expected, expected + std::strlen(expected))) << f.id << " " << n;
+        }
+}
+
+// A host (or a library in its process) that sets a German locale: texts keep the point, and typed
+// text is read with the point, as everywhere else.
+struct ParameterTextsUnderDecimalComma : lumeohost::DecimalCommaLocale {};
+
+TEST_F(ParameterTextsUnderDecimalComma, ShowAndReadThePoint) {
+    EXPECT_EQ(displayText(kDecayId, kDefaultNormalized[kDecayId]), u"3.00");
+    EXPECT_EQ(displayText(kMixId, 0.123), u"12.3");
+    EXPECT_EQ(displayText(kLowCutId, 0.5), u"141");
+    const std::optional<double> decay = parseText(kDecayId, u"2.5 s");
+    ASSERT_TRUE(decay.has_value());
+    EXPECT_DOUBLE_EQ(*decay, std::log(5.0) / kLn24);
+    EXPECT_EQ(parseText(kMixId, u"12.5"), 0.125);
+    EXPECT_FALSE(parseText(kDecayId, u"2,5").has_value()) << "the comma is no decimal separator here";
 }
 
 TEST(ParameterTexts, LongAndGarbageTextsNeverCrash) {
@@ -163,6 +204,19 @@ TEST(ParameterMappings, PlainAndNormalized) {
         EXPECT_EQ(toNormalizedValue(id, kInf), kDefaultNormalized[id]);
         EXPECT_EQ(toNormalizedValue(id, kNaN), kDefaultNormalized[id]);
     }
+}
+
+// A negative zero is an ordinary 0 on every road in and out: no "-0.0" on display, no -0.0 back.
+TEST(ParameterMappings, NegativeZeroIsZero) {
+    for (ParamId id = 0; id < kParamCount; ++id) {
+        EXPECT_FALSE(std::signbit(toPlainValue(id, -0.0))) << id;
+        EXPECT_FALSE(std::signbit(toNormalizedValue(id, -0.0))) << id;
+        EXPECT_FALSE(std::signbit(clampNormalized(id, -0.0))) << id;
+        EXPECT_EQ(displayText(id, -0.0), displayText(id, 0.0)) << id;
+    }
+    EXPECT_EQ(displayText(kMixId, -0.0), u"0.0");
+    EXPECT_EQ(parseText(kMixId, u"-0"), 0.0);
+    EXPECT_FALSE(std::signbit(*parseText(kMixId, u"-0")));
 }
 
 TEST(ParameterStore, PullTakesOverPublishedValuesOnce) {

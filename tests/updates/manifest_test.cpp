@@ -99,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ManifestCase{"newer_beta.json", UpToDate},
                     ManifestCase{"newer_beta.json", UpdateAvailable, &kOlderBetaBuild},
                     ManifestCase{"older_stable_beside_beta.json", UpToDate, &kBetaBuild},
-                    ManifestCase{"older_stable_beside_beta.json", Failed}));
+                    ManifestCase{"older_stable_beside_beta.json", Failed},
+                    // The newer release the beta build would be offered needs a newer OS: no verdict.
+                    ManifestCase{"beta_listed_beside_newer_stable_for_newer_os.json", Failed, &kBetaBuild}));
 
 TEST(ManifestRunningRelease, InvalidIdentityGetsNoVerdictFromAGoodManifest) {
   const auto body = readFixture("manifest/up_to_date.json");

@@ -42,8 +42,19 @@ class InternetHandle {
   HINTERNET handle_ = nullptr;
 };
 
+bool setNumberOption(HINTERNET handle, DWORD option, DWORD value) {
+  return WinHttpSetOption(handle, option, &value, sizeof(value)) != FALSE;
+}
+
 bool setTimeoutsOn(HINTERNET handle, int32_t ms) {
   return WinHttpSetTimeouts(handle, ms, ms, ms, ms) != FALSE;
+}
+
+// Wine's WinHTTP does not bound the wait for the response headers by the receive timeout, so a host
+// that never answers would hold the worker far beyond the budget; this option bounds that wait.
+bool setRequestTimeouts(HINTERNET request, int32_t ms) {
+  return setTimeoutsOn(request, ms) &&
+         setNumberOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, static_cast<DWORD>(ms));
 }
 
 bool applyTimeoutsOn(HINTERNET handle, const Budget& budget) {
@@ -51,8 +62,9 @@ bool applyTimeoutsOn(HINTERNET handle, const Budget& budget) {
   return ms > 0 && setTimeoutsOn(handle, ms);
 }
 
-bool setNumberOption(HINTERNET handle, DWORD option, DWORD value) {
-  return WinHttpSetOption(handle, option, &value, sizeof(value)) != FALSE;
+bool applyRequestTimeouts(HINTERNET request, const Budget& budget) {
+  const int32_t ms = budget.remainingMs();
+  return ms > 0 && setRequestTimeouts(request, ms);
 }
 
 // Handles are closed in reverse order of members: request, connection, session.
@@ -62,7 +74,7 @@ class WinHttpExchange final : public Exchange {
   InternetHandle connection;
   InternetHandle request;
 
-  bool setTimeouts(int32_t ms) override { return setTimeoutsOn(request.get(), ms); }
+  bool setTimeouts(int32_t ms) override { return setRequestTimeouts(request.get(), ms); }
 
   std::optional<uint32_t> statusCode() override {
     DWORD code = 0;
@@ -136,11 +148,11 @@ std::unique_ptr<Exchange> WinHttpTransport::send(std::string_view path, const Bu
   const HINTERNET request = exchange->request.get();
   if (!request || !setNumberOption(request, WINHTTP_OPTION_DISABLE_FEATURE, kDisabledFeatures) ||
       !setNumberOption(request, WINHTTP_OPTION_AUTOLOGON_POLICY, WINHTTP_AUTOLOGON_SECURITY_LEVEL_HIGH) ||
-      !applyTimeoutsOn(request, budget)) {
+      !applyRequestTimeouts(request, budget)) {
     return nullptr;
   }
   if (!WinHttpSendRequest(request, kRequestHeaders, static_cast<DWORD>(-1), WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-      !applyTimeoutsOn(request, budget) || !WinHttpReceiveResponse(request, nullptr)) {
+      !applyRequestTimeouts(request, budget) || !WinHttpReceiveResponse(request, nullptr)) {
     return nullptr;
   }
   return exchange;

@@ -2,7 +2,8 @@
 """Local HTTPS update hosts for the end-to-end update check, one per answer, on 127.0.0.1 only.
 
 usage: https_server.py DIR
-DIR holds trusted.pem/trusted.key (signed by the CA the test trusts) and untrusted.pem/untrusted.key.
+DIR holds trusted.pem/trusted.key (signed by the CA the test trusts, for 127.0.0.1), wrong_name.pem/
+wrong_name.key (signed by that CA for another host name) and untrusted.pem/untrusted.key.
 Writes DIR/ports ("case port" lines) once every host listens, logs every request to DIR/requests
 and every request that is not exactly what the update check must send to DIR/violations.
 Stops by itself after a while, so a crashed test run leaves nothing behind.
@@ -76,7 +77,13 @@ CASES = {
     "drip_headers": (200, {"Content-Type": "application/json", "X-Padding": "p" * 1000}, UP_TO_DATE, "drip_headers"),
     "drip_for_cancel": (200, {"Content-Type": "application/json"}, padded(1000), "drip"),
     "untrusted": (200, {"Content-Type": "application/json"}, UP_TO_DATE, "length"),
+    "wrong_name": (200, {"Content-Type": "application/json"}, UP_TO_DATE, "length"),
+    # Reads the request and never answers; keeps the connection open.
+    "silent": (200, {}, b"", "silent"),
+    # Accepts the connection and never takes part in the TLS handshake.
+    "stalled_handshake": (200, {}, b"", "stalled_handshake"),
 }
+SILENCE_S = 120
 ports = {}
 
 
@@ -90,6 +97,9 @@ def handler_for(case):
             pass
 
         def setup(self):
+            if delivery == "stalled_handshake":
+                time.sleep(SILENCE_S)
+                raise ConnectionAbortedError("the stalled handshake ends")
             self.request.do_handshake()
             super().setup()
 
@@ -110,6 +120,10 @@ def handler_for(case):
                 self.send_response(400)
                 self.send_header("Content-Length", "0")
                 self.end_headers()
+                return
+            if delivery == "silent":
+                time.sleep(SILENCE_S)
+                self.close_connection = True
                 return
             if delivery == "drip_headers":
                 # The status line at once, then the headers one byte every quarter second, for 7 s.
@@ -169,7 +183,7 @@ class QuietServer(http.server.ThreadingHTTPServer):
 
 
 def serve(case):
-    certificate = "untrusted" if case == "untrusted" else "trusted"
+    certificate = case if case in ("untrusted", "wrong_name") else "trusted"
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(os.path.join(DIR, certificate + ".pem"), os.path.join(DIR, certificate + ".key"))
     server = QuietServer(("127.0.0.1", 0), handler_for(case))

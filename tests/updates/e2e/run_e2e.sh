@@ -7,7 +7,8 @@
 # wineserver runs; the test program adds the test CA made here to that key of the build's own test
 # prefix and deletes it again when it ends (and removes any left over by a killed run first). The
 # "untrusted" host's certificate comes from a second CA that nothing trusts, so it shows that
-# certificate validation stays on.
+# certificate validation stays on; the "wrong_name" host's certificate comes from the trusted CA but
+# names another host, so it shows that the host name is checked too.
 set -u
 exe=$1
 prefix=$2
@@ -31,15 +32,17 @@ make_ca() {  # name
     -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
     -keyout "$work/$1-ca.key" -out "$work/$1-ca.pem" 2>/dev/null
 }
-make_host_certificate() {  # name, CA name
-  openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" \
+make_host_certificate() {  # name, CA name, host name, subject alternative names
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=$3" \
     -keyout "$work/$1.key" -out "$work/$1.csr" 2>/dev/null &&
-  printf 'subjectAltName=IP:127.0.0.1,DNS:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' >"$work/$1.ext" &&
+  printf 'subjectAltName=%s\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' "$4" >"$work/$1.ext" &&
   openssl x509 -req -in "$work/$1.csr" -CA "$work/$2-ca.pem" -CAkey "$work/$2-ca.key" -CAcreateserial \
     -days 2 -extfile "$work/$1.ext" -out "$work/$1.pem" 2>/dev/null
 }
 make_ca test && make_ca rogue || fail "openssl could not create the test CAs"
-make_host_certificate trusted test && make_host_certificate untrusted rogue ||
+loopback="IP:127.0.0.1,DNS:127.0.0.1"
+make_host_certificate trusted test 127.0.0.1 "$loopback" && make_host_certificate untrusted rogue 127.0.0.1 "$loopback" &&
+  make_host_certificate wrong_name test update.invalid "DNS:update.invalid" ||
   fail "openssl could not create the host certificates"
 openssl x509 -in "$work/test-ca.pem" -outform DER -out "$work/test-ca.der" || fail "openssl could not convert the CA"
 
@@ -62,11 +65,12 @@ if [ -s "$work/violations" ]; then
 fi
 [ "$status" -ne 0 ] && exit "$status"
 
-# Exactly one request per reachable host: nothing retried, no redirect followed.
+# Exactly one request per reachable host: nothing retried, no redirect followed; none where the
+# connection is refused or never becomes secure.
 for case in $(cut -d' ' -f1 "$work/ports"); do
   count=$(grep -cx "$case" "$work/requests" 2>/dev/null)
   expected=1
-  [ "$case" = untrusted ] && expected=0
+  case "$case" in untrusted | wrong_name | stalled_handshake) expected=0 ;; esac
   [ "${count:-0}" -eq "$expected" ] || fail "host $case saw ${count:-0} requests, expected $expected"
 done
 echo "updates_e2e: all hosts saw exactly the expected requests"

@@ -110,6 +110,7 @@ const Platform& loopbackPlatform(uint16_t port) {
 
 struct Outcome {
   UpdateStatus status = UpdateStatus::Checking;
+  Clock::time_point started{};
   Clock::duration elapsed{};
   Clock::duration longestUiCall{};
 };
@@ -141,7 +142,7 @@ Outcome check(const std::string& host) {
     ADD_FAILURE() << "no check could start";
     return outcome;
   }
-  const auto started = Clock::now();
+  const auto started = outcome.started = Clock::now();
   while (Clock::now() - started < 10s) {
     const auto before = Clock::now();
     outcome.status = session.poll();
@@ -185,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HostCase{"latin1", Failed}, HostCase{"length_0", Failed}, HostCase{"length_16385", Failed},
                       HostCase{"length_mismatch", Failed}, HostCase{"unsized_16384_chunked", UpToDate},
                       HostCase{"unsized_16385_chunked", Failed}, HostCase{"unsized_16384_close", UpToDate},
-                      HostCase{"unsized_16385_close", Failed}, HostCase{"untrusted", Failed}),
+                      HostCase{"unsized_16385_close", Failed}, HostCase{"untrusted", Failed},
+                      HostCase{"wrong_name", Failed}),
     [](const auto& info) { return std::string(info.param.host); });
 
 TEST(UpdateCheckEndToEnd, HostDrippingTheBodyFailsAtTheDeadlineAndTheWorkerGivesUpThere) {
@@ -213,6 +215,25 @@ TEST(UpdateCheckEndToEnd, HostDrippingTheHeadersFailsAtTheDeadline) {
   EXPECT_GE(outcome.elapsed, 4900ms);
   EXPECT_LT(outcome.elapsed, 6s);
   EXPECT_LT(outcome.longestUiCall, kUiCallLimit);
+}
+
+// A host that takes the connection and then says nothing, before or after the handshake, fails at
+// the deadline, and its worker is gone right after it: the next check in the module can start.
+TEST(UpdateCheckEndToEnd, SilentHostsFailAtTheDeadlineAndFreeTheWorker) {
+  constexpr auto kBudget = 5s;
+  constexpr auto kMargin = 1500ms;
+  for (const char* host : {"silent", "stalled_handshake"}) {
+    const Outcome outcome = check(host);
+    EXPECT_EQ(outcome.status, Failed) << host;
+    EXPECT_LT(outcome.elapsed, 6s) << host;
+    EXPECT_LT(outcome.longestUiCall, kUiCallLimit) << host;
+
+    Session next(loopbackPlatform(readPorts().at("up_to_date")));
+    Clock::duration longest{};
+    ASSERT_TRUE(startWhenFree(next, longest)) << host << ": the worker still holds the module's check";
+    EXPECT_LT(Clock::now() - outcome.started, kBudget + kMargin) << host << ": the worker outlived the budget";
+    next.cancel();
+  }
 }
 
 TEST(UpdateCheckEndToEnd, CancelReturnsAtOnceAndTheNextCheckWaitsForTheWorker) {

@@ -17,6 +17,9 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+std::string narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+std::u16string widen(const char* text) { return std::u16string(text, text + std::strlen(text)); }
+
 struct PluginFixture : ::testing::Test {
     void SetUp() override { ASSERT_EQ(plugin->initialize(nullptr), kResultOk); }
     void TearDown() override {
@@ -136,7 +139,7 @@ TEST(ParameterTexts, Parsing) {
     };
     for (const Case& c : cases) {
         const std::optional<double> parsed = parseText(c.id, c.text);
-        ASSERT_EQ(parsed.has_value(), c.ok) << c.id << " '" << std::string(c.text, c.text + std::u16string_view(c.text).size()) << "'";
+        ASSERT_EQ(parsed.has_value(), c.ok) << c.id << " '" << narrow(c.text) << "'";
         if (c.ok) {
             EXPECT_DOUBLE_EQ(*parsed, c.n);
         }
@@ -155,7 +158,7 @@ TEST(ParameterTexts, DisplayTextsHaveThePrintDigitsOfTheCLocale) {
             const double n = i / 4000.0;
             char expected[128];
             std::snprintf(expected, sizeof expected, f.format, toPlainValue(f.id, n));
-            ASSERT_EQ(displayText(f.id, n), std::u16string(expected, expected + std::strlen(expected))) << f.id << " " << n;
+            ASSERT_EQ(displayText(f.id, n), widen(expected)) << f.id << " " << n;
         }
 }
 

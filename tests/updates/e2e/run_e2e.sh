@@ -41,7 +41,8 @@ make_host_certificate() {  # name, CA name, host name, subject alternative names
 }
 make_ca test && make_ca rogue || fail "openssl could not create the test CAs"
 loopback="IP:127.0.0.1,DNS:127.0.0.1"
-make_host_certificate trusted test 127.0.0.1 "$loopback" && make_host_certificate untrusted rogue 127.0.0.1 "$loopback" &&
+make_host_certificate trusted test 127.0.0.1 "$loopback" &&
+  make_host_certificate untrusted rogue 127.0.0.1 "$loopback" &&
   make_host_certificate wrong_name test update.invalid "DNS:update.invalid" ||
   fail "openssl could not create the host certificates"
 openssl x509 -in "$work/test-ca.pem" -outform DER -out "$work/test-ca.der" || fail "openssl could not convert the CA"

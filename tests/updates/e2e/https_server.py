@@ -2,7 +2,8 @@
 """Local HTTPS update hosts for the end-to-end update check, one per answer, on 127.0.0.1 only.
 
 usage: https_server.py DIR
-DIR holds trusted.pem/trusted.key (signed by the CA the test trusts) and untrusted.pem/untrusted.key.
+DIR holds trusted.pem/trusted.key (signed by the CA the test trusts), untrusted.pem/untrusted.key and
+wrong_name.pem/wrong_name.key (signed by the trusted CA for another host name).
 Writes DIR/ports ("case port" lines) once every host listens, logs every request to DIR/requests
 and every request that is not exactly what the update check must send to DIR/violations.
 Stops by itself after a while, so a crashed test run leaves nothing behind.
@@ -28,19 +29,24 @@ EXPECTED_HEADERS = {
 log_lock = threading.Lock()
 
 
-# Wine's default prefix reports Windows 7 (6.1.7601).
-def release(sequence, version, min_os=(6, 1, 0)):
-    return {"os": "windows", "format": "vst3", "arch": "x86_64", "channel": "stable",
+# Wine's default prefix reports Windows 7 (6.1.7601); any kernel that runs the tests is newer than 3.0.
+def release(sequence, version, min_os=(6, 1, 0), os_name="windows"):
+    return {"os": os_name, "format": "vst3", "arch": "x86_64", "channel": "stable",
             "sequence": sequence, "version": version, "min_os": list(min_os)}
+
+
+def for_both(sequence, version, min_os=None):
+    return (release(sequence, version, min_os or (6, 1, 0)),
+            release(sequence, version, min_os or (3, 0, 0), "linux"))
 
 
 def manifest(*releases):
     return json.dumps({"schema": 1, "product": "lumeo", "releases": list(releases)}).encode()
 
 
-UP_TO_DATE = manifest(release(8, [2, 0, 0]))
-NEWER = manifest(release(9, [2, 1, 0]))
-NEWER_FOR_LATER_OS = manifest(release(9, [2, 1, 0], (99, 0, 0)))
+UP_TO_DATE = manifest(*for_both(8, [2, 0, 0]))
+NEWER = manifest(*for_both(9, [2, 1, 0]))
+NEWER_FOR_LATER_OS = manifest(*for_both(9, [2, 1, 0], (99, 0, 0)))
 
 
 def padded(size):
@@ -76,6 +82,7 @@ CASES = {
     "drip_headers": (200, {"Content-Type": "application/json", "X-Padding": "p" * 1000}, UP_TO_DATE, "drip_headers"),
     "drip_for_cancel": (200, {"Content-Type": "application/json"}, padded(1000), "drip"),
     "untrusted": (200, {"Content-Type": "application/json"}, UP_TO_DATE, "length"),
+    "wrong_name": (200, {"Content-Type": "application/json"}, UP_TO_DATE, "length"),
 }
 ports = {}
 
@@ -169,7 +176,7 @@ class QuietServer(http.server.ThreadingHTTPServer):
 
 
 def serve(case):
-    certificate = "untrusted" if case == "untrusted" else "trusted"
+    certificate = case if case in ("untrusted", "wrong_name") else "trusted"
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(os.path.join(DIR, certificate + ".pem"), os.path.join(DIR, certificate + ".key"))
     server = QuietServer(("127.0.0.1", 0), handler_for(case))

@@ -115,8 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ManifestCase{"linux_newer_needs_newer_kernel.json", UpToDate},
                     ManifestCase{"linux_running_needs_newer_kernel.json", Failed, &kStableBuild, &kLinux61},
                     ManifestCase{"linux_min_os_equal.json", UpToDate, &kStableBuild, &kLinux61},
-                    ManifestCase{"linux_arm64.json", Failed}, ManifestCase{"linux_arm64.json", Failed, &kStableBuild, &kLinux61},
-                    ManifestCase{"linux_au.json", Failed}, ManifestCase{"linux_au.json", Failed, &kStableBuild, &kLinux61},
+                    ManifestCase{"linux_arm64.json", Failed},
+                    ManifestCase{"linux_arm64.json", Failed, &kStableBuild, &kLinux61},
+                    ManifestCase{"linux_au.json", Failed},
+                    ManifestCase{"linux_au.json", Failed, &kStableBuild, &kLinux61},
                     ManifestCase{"linux_in_capitals.json", Failed, &kStableBuild, &kLinux61},
                     ManifestCase{"duplicate_sequence_linux.json", Failed},
                     ManifestCase{"duplicate_sequence_linux.json", Failed, &kStableBuild, &kLinux61}));

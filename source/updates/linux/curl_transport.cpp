@@ -66,7 +66,9 @@ class CurlExchange final : public Exchange {
     }
     const int32_t ms = budget.remainingMs();
     bool ok = ms > 0;
-    const auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(easy_, option, value) == CURLE_OK; };
+    const auto set = [&](CURLoption option, auto value) {
+      ok = ok && curl_easy_setopt(easy_, option, value) == CURLE_OK;
+    };
     set(CURLOPT_URL, url.c_str());
     set(CURLOPT_PROTOCOLS_STR, "https");
     set(CURLOPT_FOLLOWLOCATION, 0L);
@@ -133,7 +135,7 @@ class CurlExchange final : public Exchange {
     return static_cast<const Budget*>(budget)->remainingMs() > 0 ? 0 : 1;
   }
 
-  static size_t onBody(char* data, size_t, size_t bytes, void* exchange) {
+  static size_t onBody(char* data, size_t /*always 1*/, size_t bytes, void* exchange) {
     std::vector<uint8_t>& body = static_cast<CurlExchange*>(exchange)->body_;
     const size_t kept = std::min(bytes, kKeptBodyBytes - body.size());
     try {

@@ -4,15 +4,13 @@
 #include <link.h>
 #include <signal.h>
 
-#include <ctime>
+#include <chrono>
 #include <new>
 #include <utility>
 
 namespace orvex::updates {
 
 namespace {
-
-constexpr int64_t kNsPerSecond = 1'000'000'000;
 
 class ThreadCallbackScope final : public CallbackScope {
  public:
@@ -24,14 +22,6 @@ class ThreadCallbackScope final : public CallbackScope {
  private:
   ModuleRef module_ = nullptr;
 };
-
-timespec monotonicAfter(int64_t ns) {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const int64_t total = now.tv_nsec + ns % kNsPerSecond;
-  return timespec{now.tv_sec + static_cast<time_t>(ns / kNsPerSecond + total / kNsPerSecond),
-                  static_cast<long>(total % kNsPerSecond)};
-}
 
 }  // namespace
 
@@ -46,6 +36,7 @@ void* WorkerThreadScheduler::threadMain(void* context) {
   ThreadCallbackScope scope;
   launch.work->run(scope, *launch.work);
   launch.scheduler->releasedOnReturn_ = scope.module();
+  launch.scheduler->returned_.release();
   return nullptr;
 }
 
@@ -85,19 +76,15 @@ bool WorkerThreadScheduler::submit(Work& work) {
 
 bool WorkerThreadScheduler::awaitWorkers(int64_t limitNs) {
   if (!hasWorker_) return true;
-  const timespec giveUp = monotonicAfter(limitNs);
-  if (pthread_clockjoin_np(worker_, nullptr, CLOCK_MONOTONIC, &giveUp) != 0) return false;
-  forgetJoinedWorker();
+  if (!returned_.try_acquire_for(std::chrono::nanoseconds(limitNs))) return false;
+  joinWorker();
   return true;
 }
 
 void WorkerThreadScheduler::joinWorker() {
   if (!hasWorker_) return;
   pthread_join(worker_, nullptr);
-  forgetJoinedWorker();
-}
-
-void WorkerThreadScheduler::forgetJoinedWorker() {
+  returned_.try_acquire();  // consumed here unless awaitWorkers already did
   hasWorker_ = false;
   if (releasedOnReturn_ != nullptr) releaseModule(std::exchange(releasedOnReturn_, nullptr));
 }

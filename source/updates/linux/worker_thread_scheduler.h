@@ -10,6 +10,7 @@
 #include <pthread.h>
 
 #include <cstdint>
+#include <semaphore>
 
 #include "updates/platform.h"
 
@@ -30,11 +31,12 @@ class WorkerThreadScheduler final : public Scheduler {
   struct Launch;
   static void* threadMain(void* launch);
   void joinWorker();
-  void forgetJoinedWorker();
 
   bool hasWorker_ = false;
   pthread_t worker_{};
-  ModuleRef releasedOnReturn_ = nullptr;  // written by the worker, read once it is joined
+  ModuleRef releasedOnReturn_ = nullptr;  // written by the worker, taken once it is joined
+  // Released by each worker as its last act, so that waiting for it can have a limit.
+  std::binary_semaphore returned_{0};
 };
 
 }  // namespace orvex::updates

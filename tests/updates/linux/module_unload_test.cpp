@@ -83,17 +83,21 @@ TEST_F(ModuleUnload, CheckStillRunningIsAwaitedWithinItsBudget) {
   EXPECT_FALSE(isLoaded());
 }
 
-// Run in a process of its own: the module stays loaded for the rest of it.
-using ModuleUnloadWithoutExit = ModuleUnload;
-
-TEST_F(ModuleUnloadWithoutExit, WorkerKeepsTheModuleLoadedUntilItEnds) {
+TEST_F(ModuleUnload, WithoutModuleExitTheWorkerKeepsTheModuleUntilTheHostExitsItProperly) {
   ASSERT_NO_FATAL_FAILURE(startCheckAgainstSilentHost());
   abandonCheck();
   module.reset();  // no ModuleExit
   EXPECT_TRUE(isLoaded());
   // The worker gives up meanwhile, inside the module; had it been unmapped, this process would die.
   std::this_thread::sleep_for(kBudget + kMargin);
-  EXPECT_TRUE(isLoaded());
+  ASSERT_TRUE(isLoaded());
+
+  // A later load and a proper unload let it go at last.
+  module = std::make_unique<lumeohost::Module>(LUMEO_PROBE_MODULE);
+  ASSERT_TRUE(module->loaded()) << module->error();
+  ASSERT_TRUE(module->enter());
+  EXPECT_LT(unload(), 1s);
+  EXPECT_FALSE(isLoaded());
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ UpdateStatus Session::Job::run() {
   const std::optional<std::vector<uint8_t>> body = readBody(*exchange, *this, length.bytes);
   if (!body) return UpdateStatus::Failed;
   const ReleaseIdentity running{productId, version, releaseSequence, isBeta};
-  return evaluateManifest(*body, running, PlatformIdentity{"windows", "vst3", "x86_64", *osVersion});
+  return evaluateManifest(*body, running, PlatformIdentity{platform_.os().osName(), "vst3", "x86_64", *osVersion});
 }
 
 }  // namespace orvex::updates

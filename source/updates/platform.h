@@ -1,5 +1,5 @@
 // The services an update check needs from the system, kept small so that the check's logic runs
-// with any implementation: the real ones live in win32/, tests bring fakes.
+// with any implementation: the real ones live in win32/ and linux/, tests bring fakes.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +23,8 @@ class Clock {
 class OsInfo {
  public:
   virtual ~OsInfo() = default;
+  // The "os" that releases for this system carry in a manifest.
+  virtual std::string_view osName() const = 0;
   // Major, minor and build number of the running operating system; nothing when the query fails.
   virtual std::optional<VersionTriple> osVersion() const = 0;
 };

@@ -43,9 +43,10 @@ std::optional<VersionTriple> readTriple(const nlohmann::json& value, uint32_t hi
   return VersionTriple{*first, *second, *third};
 }
 
+// Linux builds are VST 3 on x86_64 only, like the Windows ones.
 bool isAllowedPlatform(const std::string& os, const std::string& format, const std::string& arch) {
   const bool macos = os == "macos";
-  if (os != "windows" && !macos) return false;
+  if (os != "windows" && os != "linux" && !macos) return false;
   if (format != "vst3" && !(format == "au" && macos)) return false;
   return arch == "x86_64" || (arch == "arm64" && macos);
 }

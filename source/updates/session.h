@@ -13,8 +13,7 @@ class Session {
  public:
   class Job;
 
-  // Checks against the maker's update host through the operating system's services (none on Linux:
-  // start then always refuses).
+  // Checks against the maker's update host through the operating system's services.
   Session();
   // Checks through the given services; they must outlive every job started here.
   explicit Session(const Platform& platform);

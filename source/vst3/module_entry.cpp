@@ -8,6 +8,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include "updates/linux/module_unload.h"
 #endif
 
 namespace lumeokit::vst3 {
@@ -56,7 +58,11 @@ SMTG_EXPORT_SYMBOL bool ExitDll() { return lumeokit::vst3::exitModule(); }
 extern "C" {
 
 SMTG_EXPORT_SYMBOL bool ModuleEntry(void*) { return lumeokit::vst3::enterModule(); }
-SMTG_EXPORT_SYMBOL bool ModuleExit() { return lumeokit::vst3::exitModule(); }
+SMTG_EXPORT_SYMBOL bool ModuleExit() {
+    // The host unloads the module next; Linux cannot defer that for a running update worker.
+    orvex::updates::awaitUpdateWorkers();
+    return lumeokit::vst3::exitModule();
+}
 
 }
 #endif

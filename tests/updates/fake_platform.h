@@ -26,7 +26,9 @@ class FakeClock final : public Clock {
 
 class FakeOs final : public OsInfo {
  public:
+  std::string_view osName() const override { return name; }
   std::optional<VersionTriple> osVersion() const override { return version; }
+  std::string name = "windows";
   std::optional<VersionTriple> version = VersionTriple{10, 0, 19045};
 };
 

@@ -9,6 +9,7 @@ namespace orvex::updates {
 namespace {
 
 constexpr PlatformIdentity kWindows10{"windows", "vst3", "x86_64", {10, 0, 19045}};
+constexpr PlatformIdentity kLinux61{"linux", "vst3", "x86_64", {6, 1, 0}};
 constexpr ReleaseIdentity kStableBuild{"lumeo", {2, 0, 0}, 8, false};
 constexpr ReleaseIdentity kBetaBuild{"lumeo", {0, 9, 0}, 8, true};
 constexpr ReleaseIdentity kOlderBetaBuild{"lumeo", {0, 2, 0}, 7, true};
@@ -19,16 +20,17 @@ struct ManifestCase {
   const char* fixture;
   UpdateStatus expected;
   const ReleaseIdentity* running = &kStableBuild;
+  const PlatformIdentity* platform = &kWindows10;
 };
 
-void PrintTo(const ManifestCase& c, std::ostream* os) { *os << c.fixture; }
+void PrintTo(const ManifestCase& c, std::ostream* os) { *os << c.fixture << " on " << c.platform->osName; }
 
 class ManifestVerdict : public testing::TestWithParam<ManifestCase> {};
 
 TEST_P(ManifestVerdict, MatchesExpectation) {
   const ManifestCase& c = GetParam();
   const auto body = readFixture(std::string("manifest/") + c.fixture);
-  EXPECT_EQ(evaluateManifest(body, *c.running, kWindows10), c.expected);
+  EXPECT_EQ(evaluateManifest(body, *c.running, *c.platform), c.expected);
 }
 
 using enum UpdateStatus;
@@ -102,6 +104,26 @@ INSTANTIATE_TEST_SUITE_P(
                     ManifestCase{"older_stable_beside_beta.json", Failed},
                     // The newer release the beta build would be offered needs a newer OS: no verdict.
                     ManifestCase{"beta_listed_beside_newer_stable_for_newer_os.json", Failed, &kBetaBuild}));
+
+// Linux releases are VST 3 on x86_64 only; every client validates them, only Linux selects them.
+INSTANTIATE_TEST_SUITE_P(
+    LinuxReleases, ManifestVerdict,
+    testing::Values(ManifestCase{"up_to_date.json", Failed, &kStableBuild, &kLinux61},
+                    ManifestCase{"linux_beside_windows.json", UpToDate, &kStableBuild, &kLinux61},
+                    ManifestCase{"linux_beside_windows.json", UpToDate},
+                    ManifestCase{"linux_newer_beside_windows.json", UpdateAvailable, &kStableBuild, &kLinux61},
+                    ManifestCase{"linux_newer_beside_windows.json", UpToDate},
+                    ManifestCase{"linux_newer_needs_newer_kernel.json", Failed, &kStableBuild, &kLinux61},
+                    ManifestCase{"linux_newer_needs_newer_kernel.json", UpToDate},
+                    ManifestCase{"linux_running_needs_newer_kernel.json", Failed, &kStableBuild, &kLinux61},
+                    ManifestCase{"linux_min_os_equal.json", UpToDate, &kStableBuild, &kLinux61},
+                    ManifestCase{"linux_arm64.json", Failed},
+                    ManifestCase{"linux_arm64.json", Failed, &kStableBuild, &kLinux61},
+                    ManifestCase{"linux_au.json", Failed},
+                    ManifestCase{"linux_au.json", Failed, &kStableBuild, &kLinux61},
+                    ManifestCase{"linux_in_capitals.json", Failed, &kStableBuild, &kLinux61},
+                    ManifestCase{"duplicate_sequence_linux.json", Failed},
+                    ManifestCase{"duplicate_sequence_linux.json", Failed, &kStableBuild, &kLinux61}));
 
 TEST(ManifestRunningRelease, InvalidIdentityGetsNoVerdictFromAGoodManifest) {
   const auto body = readFixture("manifest/up_to_date.json");

@@ -207,6 +207,22 @@ TEST_F(UpdateSession, FailedVersionQueryOrConnectionFails) {
   EXPECT_EQ(session.poll(), UpdateStatus::Failed);
 }
 
+TEST_F(UpdateSession, ReleasesOfTheRunningSystemDecide) {
+  fake.os.name = "linux";
+  fake.os.version = VersionTriple{6, 1, 0};
+  const std::pair<const char*, UpdateStatus> cases[] = {
+      {"up_to_date.json", UpdateStatus::Failed},
+      {"linux_beside_windows.json", UpdateStatus::UpToDate},
+      {"linux_newer_beside_windows.json", UpdateStatus::UpdateAvailable}};
+  for (const auto& [fixture, expected] : cases) {
+    fake.transport.response.chunks = {manifestText(fixture)};
+    Session session(fake.platform);
+    ASSERT_TRUE(session.start(kThisRelease));
+    fake.scheduler.runPending();
+    EXPECT_EQ(session.poll(), expected) << fixture;
+  }
+}
+
 // Response header and body rules, through a whole check.
 struct ResponseCase {
   const char* name;

@@ -7,6 +7,7 @@ namespace orvex::updates {
 
 class WindowsVersion final : public OsInfo {
  public:
+  std::string_view osName() const override { return "windows"; }
   std::optional<VersionTriple> osVersion() const override;
 };
 

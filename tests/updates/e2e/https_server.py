@@ -2,8 +2,8 @@
 """Local HTTPS update hosts for the end-to-end update check, one per answer, on 127.0.0.1 only.
 
 usage: https_server.py DIR
-DIR holds trusted.pem/trusted.key (signed by the CA the test trusts, for 127.0.0.1), wrong_name.pem/
-wrong_name.key (signed by that CA for another host name) and untrusted.pem/untrusted.key.
+DIR holds trusted.pem/trusted.key (signed by the CA the test trusts), untrusted.pem/untrusted.key and
+wrong_name.pem/wrong_name.key (signed by the trusted CA for another host name).
 Writes DIR/ports ("case port" lines) once every host listens, logs every request to DIR/requests
 and every request that is not exactly what the update check must send to DIR/violations.
 Stops by itself after a while, so a crashed test run leaves nothing behind.
@@ -29,19 +29,24 @@ EXPECTED_HEADERS = {
 log_lock = threading.Lock()
 
 
-# Wine's default prefix reports Windows 7 (6.1.7601).
-def release(sequence, version, min_os=(6, 1, 0)):
-    return {"os": "windows", "format": "vst3", "arch": "x86_64", "channel": "stable",
+# Wine's default prefix reports Windows 7 (6.1.7601); any kernel that runs the tests is newer than 3.0.
+def release(sequence, version, min_os=(6, 1, 0), os_name="windows"):
+    return {"os": os_name, "format": "vst3", "arch": "x86_64", "channel": "stable",
             "sequence": sequence, "version": version, "min_os": list(min_os)}
+
+
+def for_both(sequence, version, min_os=None):
+    return (release(sequence, version, min_os or (6, 1, 0)),
+            release(sequence, version, min_os or (3, 0, 0), "linux"))
 
 
 def manifest(*releases):
     return json.dumps({"schema": 1, "product": "lumeo", "releases": list(releases)}).encode()
 
 
-UP_TO_DATE = manifest(release(8, [2, 0, 0]))
-NEWER = manifest(release(9, [2, 1, 0]))
-NEWER_FOR_LATER_OS = manifest(release(9, [2, 1, 0], (99, 0, 0)))
+UP_TO_DATE = manifest(*for_both(8, [2, 0, 0]))
+NEWER = manifest(*for_both(9, [2, 1, 0]))
+NEWER_FOR_LATER_OS = manifest(*for_both(9, [2, 1, 0], (99, 0, 0)))
 
 
 def padded(size):

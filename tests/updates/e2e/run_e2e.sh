@@ -1,21 +1,24 @@
 #!/bin/sh
-# run_e2e.sh TEST_EXE WINEPREFIX: the update check end to end under Wine, through WinHTTP, against
-# local HTTPS hosts on 127.0.0.1.
+# run_e2e.sh TEST_EXE WINEPREFIX|native: the update check end to end, under Wine through WinHTTP or
+# natively through libcurl, against local HTTPS hosts on 127.0.0.1.
 #
 # Trust: the machine's trust store (/etc/ssl/certs) is never touched. Wine builds its root store
 # from that store into a registry key of the Wine prefix that lives only while the prefix's
 # wineserver runs; the test program adds the test CA made here to that key of the build's own test
 # prefix and deletes it again when it ends (and removes any left over by a killed run first). The
 # "untrusted" host's certificate comes from a second CA that nothing trusts, so it shows that
-# certificate validation stays on; the "wrong_name" host's certificate comes from the trusted CA but
-# names another host, so it shows that the host name is checked too.
+# certificate validation stays on; the "wrong_name" host's comes from the test CA but names another
+# host, so it shows that host names are checked. Natively the test program hands the test CA to
+# libcurl for its own requests only.
 set -u
 exe=$1
 prefix=$2
 here=$(dirname "$0")
 
 fail() { echo "updates_e2e: $*" >&2; exit 1; }
-for tool in python3 openssl wine timeout; do
+tools="python3 openssl timeout"
+[ "$prefix" = native ] || tools="$tools wine"
+for tool in $tools; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed; the end-to-end update check cannot run"
 done
 
@@ -32,18 +35,18 @@ make_ca() {  # name
     -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
     -keyout "$work/$1-ca.key" -out "$work/$1-ca.pem" 2>/dev/null
 }
-make_host_certificate() {  # name, CA name, host name, subject alternative names
-  openssl req -newkey rsa:2048 -nodes -subj "/CN=$3" \
+make_host_certificate() {  # name, CA name[, host name instead of 127.0.0.1]
+  names=${3:+DNS:$3}
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=${3:-127.0.0.1}" \
     -keyout "$work/$1.key" -out "$work/$1.csr" 2>/dev/null &&
-  printf 'subjectAltName=%s\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' "$4" >"$work/$1.ext" &&
+  printf 'subjectAltName=%s\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' \
+    "${names:-IP:127.0.0.1,DNS:127.0.0.1}" >"$work/$1.ext" &&
   openssl x509 -req -in "$work/$1.csr" -CA "$work/$2-ca.pem" -CAkey "$work/$2-ca.key" -CAcreateserial \
     -days 2 -extfile "$work/$1.ext" -out "$work/$1.pem" 2>/dev/null
 }
 make_ca test && make_ca rogue || fail "openssl could not create the test CAs"
-loopback="IP:127.0.0.1,DNS:127.0.0.1"
-make_host_certificate trusted test 127.0.0.1 "$loopback" &&
-  make_host_certificate untrusted rogue 127.0.0.1 "$loopback" &&
-  make_host_certificate wrong_name test update.invalid "DNS:update.invalid" ||
+make_host_certificate trusted test && make_host_certificate untrusted rogue &&
+  make_host_certificate wrong_name test update.invalid ||
   fail "openssl could not create the host certificates"
 openssl x509 -in "$work/test-ca.pem" -outform DER -out "$work/test-ca.der" || fail "openssl could not convert the CA"
 
@@ -57,7 +60,11 @@ while [ ! -f "$work/ports" ]; do
   waited=$((waited + 1))
 done
 
-LUMEO_E2E_DIR="Z:$work" timeout 120 "$here/../../../cmake/wine-run.sh" "$prefix" "$exe"
+if [ "$prefix" = native ]; then
+  LUMEO_E2E_DIR="$work" timeout 120 "$exe"
+else
+  LUMEO_E2E_DIR="Z:$work" timeout 120 "$here/../../../cmake/wine-run.sh" "$prefix" "$exe"
+fi
 status=$?
 [ "$status" -eq 124 ] && fail "the test program did not finish within 120 s"
 if [ -s "$work/violations" ]; then

@@ -1,0 +1,165 @@
+#include "updates/linux/curl_transport.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "updates/manifest_limits.h"
+
+namespace orvex::updates {
+
+namespace {
+
+constexpr const char* kUserAgent = "Orvex-UpdateCheck/1";
+constexpr const char* kRequestHeaders[] = {"Accept: application/json", "Accept-Encoding: identity",
+                                           "Cache-Control: no-cache"};
+// Enough to tell an oversized body from one at the limit.
+constexpr size_t kKeptBodyBytes = kMaxManifestBytes + 1;
+
+// Once per process and never undone: the host or another plug-in may use libcurl too.
+bool curlReady() {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return ready;
+}
+
+// The only proxy setting taken from the environment; curl would also read all_proxy.
+std::string httpsProxy() {
+  const char* proxy = std::getenv("https_proxy");
+  if (proxy == nullptr || *proxy == '\0') proxy = std::getenv("HTTPS_PROXY");
+  return proxy != nullptr ? proxy : "";
+}
+
+std::wstring widenBytes(const char* bytes) {
+  const std::string_view text(bytes);
+  return std::wstring(text.begin(), text.end());
+}
+
+const char* headerName(HeaderField field) {
+  switch (field) {
+    case HeaderField::ContentType: return "Content-Type";
+    case HeaderField::ContentEncoding: return "Content-Encoding";
+    case HeaderField::ContentLength: return "Content-Length";
+  }
+  return "";
+}
+
+class CurlExchange final : public Exchange {
+ public:
+  CurlExchange() : easy_(curl_easy_init()) {}
+  ~CurlExchange() override {
+    if (easy_ != nullptr) curl_easy_cleanup(easy_);
+    curl_slist_free_all(headers_);
+  }
+  CurlExchange(const CurlExchange&) = delete;
+  CurlExchange& operator=(const CurlExchange&) = delete;
+
+  // False when libcurl refuses any setting, TLS 1.2 as the lowest version among them.
+  bool prepare(const std::string& url, const std::string& caFile, const std::string& proxy,
+               const Budget& budget) {
+    if (easy_ == nullptr) return false;
+    for (const char* line : kRequestHeaders) {
+      curl_slist* extended = curl_slist_append(headers_, line);
+      if (extended == nullptr) return false;
+      headers_ = extended;
+    }
+    const int32_t ms = budget.remainingMs();
+    bool ok = ms > 0;
+    const auto set = [&](CURLoption option, auto value) {
+      ok = ok && curl_easy_setopt(easy_, option, value) == CURLE_OK;
+    };
+    set(CURLOPT_URL, url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, "https");
+    set(CURLOPT_FOLLOWLOCATION, 0L);
+    set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    set(CURLOPT_USERAGENT, kUserAgent);
+    set(CURLOPT_HTTPHEADER, headers_);
+    set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.empty()) {
+      set(CURLOPT_CAINFO, caFile.c_str());
+      set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
+    // An empty proxy also stops libcurl from looking for one in the environment itself.
+    set(CURLOPT_PROXY, proxy.c_str());
+    // No signals: the worker shares the process with the host.
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(ms));
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, &onProgress);
+    set(CURLOPT_XFERINFODATA, &budget);
+    set(CURLOPT_WRITEFUNCTION, &onBody);
+    set(CURLOPT_WRITEDATA, this);
+    return ok;
+  }
+
+  // The response arrived whole, or was cut off one byte beyond the limit, for the rules to judge.
+  bool perform() {
+    const CURLcode result = curl_easy_perform(easy_);
+    return result == CURLE_OK || (result == CURLE_WRITE_ERROR && body_.size() == kKeptBodyBytes);
+  }
+
+  // Nothing is left to wait for once the response is here.
+  bool setTimeouts(int32_t) override { return true; }
+
+  std::optional<uint32_t> statusCode() override {
+    long code = 0;
+    if (curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code <= 0) return std::nullopt;
+    return static_cast<uint32_t>(code);
+  }
+
+  HeaderLookup header(HeaderField field) override {
+    curl_header* found = nullptr;
+    // The final response's own header lines; request -1 is the last one libcurl made.
+    switch (curl_easy_header(easy_, headerName(field), 0, CURLH_HEADER, -1, &found)) {
+      case CURLHE_OK: return {HeaderLookup::Outcome::Found, widenBytes(found->value)};
+      case CURLHE_MISSING:
+      case CURLHE_NOHEADERS: return {HeaderLookup::Outcome::Absent, {}};
+      default: return {};
+    }
+  }
+
+  bool read(uint8_t* into, size_t wanted, size_t& got) override {
+    got = std::min(wanted, body_.size() - delivered_);
+    std::copy_n(body_.begin() + static_cast<std::ptrdiff_t>(delivered_), got, into);
+    delivered_ += got;
+    return true;
+  }
+
+ private:
+  // A cancelled or late check stops at once rather than at libcurl's own timeout.
+  static int onProgress(void* budget, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const Budget*>(budget)->remainingMs() > 0 ? 0 : 1;
+  }
+
+  static size_t onBody(char* data, size_t /*always 1*/, size_t bytes, void* exchange) {
+    std::vector<uint8_t>& body = static_cast<CurlExchange*>(exchange)->body_;
+    const size_t kept = std::min(bytes, kKeptBodyBytes - body.size());
+    try {
+      body.insert(body.end(), data, data + kept);
+    } catch (...) {
+      return 0;  // no exception may cross libcurl
+    }
+    return kept;  // less than offered stops the transfer
+  }
+
+  CURL* const easy_;
+  curl_slist* headers_ = nullptr;
+  std::vector<uint8_t> body_;
+  size_t delivered_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Exchange> CurlTransport::send(std::string_view path, const Budget& budget) {
+  if (!curlReady()) return nullptr;
+  auto exchange = std::make_unique<CurlExchange>();
+  const std::string url = "https://" + host_ + ":" + std::to_string(port_) + std::string(path);
+  if (!exchange->prepare(url, caFile_, httpsProxy(), budget) || !exchange->perform()) return nullptr;
+  return exchange;
+}
+
+}  // namespace orvex::updates

@@ -1,0 +1,92 @@
+#include "updates/linux/worker_thread_scheduler.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <signal.h>
+
+#include <chrono>
+#include <new>
+#include <utility>
+
+namespace orvex::updates {
+
+namespace {
+
+class ThreadCallbackScope final : public CallbackScope {
+ public:
+  void releaseModuleOnReturn(ModuleRef module) override { module_ = module; }
+  // The thread is the worker's alone: it may block as long as its budget allows.
+  void mayRunLong() override {}
+  ModuleRef module() const { return module_; }
+
+ private:
+  ModuleRef module_ = nullptr;
+};
+
+}  // namespace
+
+struct WorkerThreadScheduler::Launch {
+  WorkerThreadScheduler* scheduler;
+  Work* work;
+};
+
+void* WorkerThreadScheduler::threadMain(void* context) {
+  const Launch launch = *static_cast<Launch*>(context);
+  delete static_cast<Launch*>(context);
+  ThreadCallbackScope scope;
+  launch.work->run(scope, *launch.work);
+  launch.scheduler->releasedOnReturn_ = scope.module();
+  launch.scheduler->returned_.release();
+  return nullptr;
+}
+
+ModuleRef WorkerThreadScheduler::acquireModule() {
+  Dl_info info{};
+  link_map* map = nullptr;
+  // Any address inside this module names it; opening it again adds a reference.
+  if (dladdr1(reinterpret_cast<void*>(&threadMain), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
+      map == nullptr) {
+    return nullptr;
+  }
+  // Code linked into the program itself has no file name of its own and is never unloaded.
+  const char* file = map->l_name[0] != '\0' ? map->l_name : nullptr;
+  return dlopen(file, RTLD_NOW | RTLD_NOLOAD);
+}
+
+void WorkerThreadScheduler::releaseModule(ModuleRef module) { dlclose(module); }
+
+bool WorkerThreadScheduler::submit(Work& work) {
+  auto* launch = new (std::nothrow) Launch{this, &work};
+  if (launch == nullptr) return false;
+  joinWorker();
+  // Signals meant for the host's threads must never land on a worker, nor SIGPIPE kill the host.
+  sigset_t all{};
+  sigset_t previous{};
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const int created = pthread_create(&worker_, nullptr, &threadMain, launch);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (created != 0) {
+    delete launch;
+    return false;
+  }
+  hasWorker_ = true;
+  return true;
+}
+
+bool WorkerThreadScheduler::awaitWorkers(int64_t limitNs) {
+  if (!hasWorker_) return true;
+  if (!returned_.try_acquire_for(std::chrono::nanoseconds(limitNs))) return false;
+  joinWorker();
+  return true;
+}
+
+void WorkerThreadScheduler::joinWorker() {
+  if (!hasWorker_) return;
+  pthread_join(worker_, nullptr);
+  returned_.try_acquire();  // consumed here unless awaitWorkers already did
+  hasWorker_ = false;
+  if (releasedOnReturn_ != nullptr) releaseModule(std::exchange(releasedOnReturn_, nullptr));
+}
+
+}  // namespace orvex::updates

@@ -95,7 +95,7 @@ void Editor::pointerLeft() {
 }
 
 void Editor::pointerPressed(PointF point) {
-    if (dragging()) return;
+    if (dragging()) return;  // the held knob keeps the pointer until it is released
     if (ui_.focusCuesVisible) {
         ui_.focusCuesVisible = false;
         platform_->repaint();
@@ -129,6 +129,7 @@ void Editor::pointerDoubleClicked(PointF point) {
 }
 
 void Editor::applyWheel(double steps, PointF point) {
+    // A drag stays one gesture: the wheel waits for its release.
     if (!std::isfinite(steps) || dragging()) return;
     if (ui_.focusCuesVisible) {
         ui_.focusCuesVisible = false;

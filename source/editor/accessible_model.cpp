@@ -93,17 +93,18 @@ RectF AccessibleModel::designRect(ChildId id) const {
     return {0, 0, kDesignWidth, kDesignHeight};
 }
 
-std::optional<PixelRect> AccessibleModel::location(ChildId id, int clientWidth, int clientHeight) const {
+std::optional<PixelRect> AccessibleModel::location(ChildId id) const {
     if (!isValidChild(id) || !hasWindow()) return std::nullopt;
     const RectF r = designRect(id);
-    return PixelRect{scaled(clientWidth, r.x, kDesignWidth), scaled(clientHeight, r.y, kDesignHeight),
-                     scaled(clientWidth, r.w, kDesignWidth), scaled(clientHeight, r.h, kDesignHeight)};
+    const int w = editor_.viewWidth(), h = editor_.viewHeight();
+    return PixelRect{scaled(w, r.x, kDesignWidth), scaled(h, r.y, kDesignHeight), scaled(w, r.w, kDesignWidth),
+                     scaled(h, r.h, kDesignHeight)};
 }
 
 std::optional<ChildId> AccessibleModel::childAt(int x, int y, int clientWidth, int clientHeight) const {
     if (!hasWindow() || x < 0 || y < 0 || x >= clientWidth || y >= clientHeight) return std::nullopt;
-    const float designX = static_cast<float>(x) * kDesignWidth / static_cast<float>(clientWidth);
-    const float designY = static_cast<float>(y) * kDesignHeight / static_cast<float>(clientHeight);
+    const float designX = static_cast<float>(x) * kDesignWidth / static_cast<float>(editor_.viewWidth());
+    const float designY = static_cast<float>(y) * kDesignHeight / static_cast<float>(editor_.viewHeight());
     return hitTest(editor_.ui(), designX, designY) + 1;
 }
 

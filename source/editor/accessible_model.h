@@ -76,11 +76,11 @@ public:
     // The focused child (0 when no control has the focus); nullopt unless the window has the keyboard
     // focus.
     std::optional<ChildId> focusedChild() const;
-    // The child's place in a client area of the given size; nullopt for an invalid child or without a
-    // window.
-    std::optional<PixelRect> location(ChildId id, int clientWidth, int clientHeight) const;
-    // The child at a client pixel (0 on no control); nullopt outside the client area or without a
-    // window.
+    // The child's place in client pixels, where the painter draws it; nullopt for an invalid child or
+    // without a window.
+    std::optional<PixelRect> location(ChildId id) const;
+    // The child drawn at a client pixel (0 on no control); nullopt outside a client area of the given
+    // size or without a window.
     std::optional<ChildId> childAt(int x, int y, int clientWidth, int clientHeight) const;
 
     // Takes the focus as a click does, showing the focus cues; refused for disabled controls.

@@ -72,8 +72,8 @@ tresult PLUGIN_API Editor::removed() {
 }
 
 tresult PLUGIN_API Editor::onSize(ViewRect* newSize) {
-    if (!newSize || !isAcceptedViewSize(newSize->getWidth(), newSize->getHeight())) return kResultFalse;
-    if (newSize->getWidth() == rect.getWidth() && newSize->getHeight() == rect.getHeight()) return kResultOk;
+    if (!newSize || !isAcceptedViewSize(widthOf(*newSize), heightOf(*newSize))) return kResultFalse;
+    if (widthOf(*newSize) == rect.getWidth() && heightOf(*newSize) == rect.getHeight()) return kResultOk;
     endDrag();
     rect = *newSize;
     painter_.dropLayers();
@@ -130,9 +130,10 @@ void Editor::pollUpdateStatus() {
     if (ui_.updateStatus != UpdateStatus::Checking) return;
     const UpdateStatus status = updateChecker_.poll();
     if (status == UpdateStatus::Checking) return;
+    const Announced before = announced();
     ui_.updateStatus = status;
     platform_->repaint();
-    platform_->notify(WinEvent::kReorder, 0);
+    announceChanges(before);
     platform_->notify(WinEvent::kNameChange, kControlUpdateStatus + 1);
 }
 
@@ -142,21 +143,23 @@ void Editor::paint(PaintDevice& device) {
 }
 
 void Editor::windowDestroyed() {
-    cancelUpdateCheck();
-    ui_.menuOpen = false;
+    dropMenu();
     endDrag();
 }
 
 void Editor::focusGained() {
+    const Announced before = announced();
     if (ui_.focusIndex < 0) ui_.focusIndex = kControlDecay;
+    announceChanges(before);
     platform_->repaint();
 }
 
 void Editor::focusLost() {
     ui_.focusCuesVisible = false;
     endDrag();
-    cancelUpdateCheck();
-    ui_.menuOpen = false;
+    const Announced before = announced();
+    dropMenu();
+    announceChanges(before);
     platform_->repaint();
 }
 

@@ -64,7 +64,8 @@ public:
     tresult PLUGIN_API onKeyDown(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers) override;
     // Sets the focus index, takes the keyboard focus and announces the focused control.
     void focusControl(ControlIndex index);
-    // One complete gesture on knob 0 to 2; other indices are ignored.
+    // One complete gesture on knob 0 to 2; other indices are ignored, and so is every value while a
+    // knob is dragged: the drag stays one gesture until it is released or cancelled.
     void setKnobValue(ControlIndex index, double value);
     void pointerMoved(PointF point);
     void pointerPressed(PointF point);
@@ -87,6 +88,13 @@ public:
     // The message's handling: true (result 1) when the knob was set.
     bool receiveControlValue(uintptr_t index, intptr_t address);
 
+    // The view's size, which the painter draws at from the window's top-left corner.
+    int viewWidth() const { return rect.getWidth(); }
+    int viewHeight() const { return rect.getHeight(); }
+    // A client pixel as a design point, through the view's size rather than the window's: a host
+    // that resizes the window itself without onSize must still hit what is drawn.
+    PointF designPointAt(float px, float py) const { return designPoint(px, py, viewWidth(), viewHeight()); }
+
     UiState& ui() { return ui_; }
     EditorModel& model() { return model_; }
     EditorPlatform& platform() { return *platform_; }
@@ -100,6 +108,7 @@ public:
     REFCOUNT_METHODS(CPluginView)
 
 private:
+    bool dragging() const { return ui_.dragIndex >= 0; }
     void pollUpdateStatus();
     void forgetPolledValues();
     void startDrag(ControlIndex knob, PointF point);
@@ -111,7 +120,19 @@ private:
     bool keyInMenu(int vk);
     bool keyOnFocusedControl(int vk, bool shift);
     void activateInAbout(ControlIndex index);
-    void leaveMenu(ControlIndex newFocus);
+    void leaveMenu();
+    // Closes the menu and drops its update check, keeping the focus on a control that still exists.
+    void dropMenu();
+
+    // The focused control and the number of controls before a change the editor makes by itself
+    // (closing the menu, opening the About panel, a finished check...); announceChanges then tells
+    // screen readers what differs. focusControl tells its own focus changes.
+    struct Announced {
+        ControlIndex focus;
+        int childCount;
+    };
+    Announced announced() const;
+    void announceChanges(Announced before);
 
     EditorModel& model_;
     Steinberg::IPtr<Steinberg::FUnknown> owner_;

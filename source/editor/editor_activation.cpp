@@ -7,26 +7,33 @@
 
 namespace lumeokit {
 
-void Editor::closeMenu() {
+void Editor::dropMenu() {
     cancelUpdateCheck();
-    ui_.focusIndex = kControlHelp;
     ui_.menuOpen = false;
+    // A row the focus was on is gone with the menu: the focus comes back to the menu's own button.
+    if (ui_.focusIndex >= controlCount(ui_)) ui_.focusIndex = kControlHelp;
+}
+
+void Editor::closeMenu() {
+    const Announced before = announced();
+    dropMenu();
+    ui_.focusIndex = kControlHelp;
+    announceChanges(before);
 }
 
 void Editor::closeAbout() {
     if (!ui_.aboutOpen) return;
+    const Announced before = announced();
     ui_.aboutOpen = false;
     ui_.focusIndex = kControlHelp;
     ui_.hoverIndex = kNoControl;
     platform_->repaint();
-    platform_->notify(WinEvent::kReorder, 0);
+    announceChanges(before);
 }
 
 // The menu rows that leave the menu before they act, so that a modal box or the browser finds it shut.
-void Editor::leaveMenu(ControlIndex newFocus) {
-    cancelUpdateCheck();
-    ui_.focusIndex = newFocus;
-    ui_.menuOpen = false;
+void Editor::leaveMenu() {
+    closeMenu();
     platform_->repaint();
 }
 
@@ -45,14 +52,14 @@ void Editor::activateControl(ControlIndex index) {
         return;
     }
     if (index < 0 || !isEnabled(ui_, model_, index)) return;
+    // Whatever it opens or changes, the held knob's gesture is complete before it.
+    if (index >= kKnobCount) endDrag();
     switch (index) {
         case kControlUndo:
-            endDrag();
             model_.undo();
             platform_->repaint();
             break;
         case kControlRedo:
-            endDrag();
             model_.redo();
             platform_->repaint();
             break;
@@ -60,40 +67,43 @@ void Editor::activateControl(ControlIndex index) {
             if (ui_.menuOpen) {
                 closeMenu();
             } else {
+                const Announced before = announced();
                 ui_.menuOpen = true;
                 ui_.focusIndex = kControlUserGuide;
+                announceChanges(before);
             }
             platform_->repaint();
             break;
         case kControlUserGuide:
-            leaveMenu(kControlHelp);
+            leaveMenu();
             model_.showHelp(platform_->windowHandle(), kUserGuide);
             break;
         case kControlReportIssue:
-            leaveMenu(kControlHelp);
+            leaveMenu();
             model_.showHelp(platform_->windowHandle(), kReportIssue);
             break;
-        case kControlCheckUpdates:
+        case kControlCheckUpdates: {
+            const Announced before = announced();
             // The Download row is about to go away with the old result.
             if (ui_.focusIndex == kControlDownload) ui_.focusIndex = kControlCheckUpdates;
             ui_.updateStatus = updateChecker_.start(orvex::updates::kThisRelease) ? UpdateStatus::Checking
                                                                                    : UpdateStatus::Failed;
             platform_->repaint();
+            announceChanges(before);
             platform_->notify(WinEvent::kStateChange, kControlCheckUpdates + 1);
             break;
-        case kControlAbout:
-            cancelUpdateCheck();
-            ui_.focusIndex = kControlCloseAbout;
-            ui_.menuOpen = false;
+        }
+        case kControlAbout: {
+            const Announced before = announced();
+            dropMenu();
             ui_.aboutOpen = true;
             ui_.hoverIndex = kNoControl;
-            platform_->takeFocus();
-            platform_->notify(WinEvent::kFocus, kControlCloseAbout + 1);
-            platform_->repaint();
-            platform_->notify(WinEvent::kReorder, 0);
+            focusControl(kControlCloseAbout);  // the same index as before may now name another control
+            announceChanges({ui_.focusIndex, before.childCount});
             break;
+        }
         case kControlDownload:
-            leaveMenu(kControlHelp);
+            leaveMenu();
             platform_->openAddress(product::kProductPageUrl);
             break;
         default: break;  // the knobs have no action

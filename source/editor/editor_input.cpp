@@ -1,5 +1,6 @@
 // Pointer, wheel and keyboard input: knob drags and steps become model gestures, keys move the focus.
 #include <algorithm>
+#include <cmath>
 
 #include "editor.h"
 
@@ -44,7 +45,7 @@ void Editor::focusControl(ControlIndex index) {
 }
 
 void Editor::setKnobValue(ControlIndex index, double value) {
-    if (!isKnob(index)) return;
+    if (!isKnob(index) || dragging()) return;
     const ParamId p = kControlToParam[index];
     model_.beginChange(p);
     model_.changeValue(p, safeNormalized(value));
@@ -94,6 +95,7 @@ void Editor::pointerLeft() {
 }
 
 void Editor::pointerPressed(PointF point) {
+    if (dragging()) return;  // the held knob keeps the pointer until it is released
     if (ui_.focusCuesVisible) {
         ui_.focusCuesVisible = false;
         platform_->repaint();
@@ -127,6 +129,8 @@ void Editor::pointerDoubleClicked(PointF point) {
 }
 
 void Editor::applyWheel(double steps, PointF point) {
+    // A drag stays one gesture: the wheel waits for its release.
+    if (!std::isfinite(steps) || dragging()) return;
     if (ui_.focusCuesVisible) {
         ui_.focusCuesVisible = false;
         platform_->repaint();
@@ -185,7 +189,10 @@ void Editor::tabToNextControl(bool shift) {
     endDrag();
     int next = ui_.focusIndex;
     if (ui_.menuOpen) {
-        closeMenu();
+        // Announced once, where the focus lands: the step over Help is not told.
+        const Announced before = announced();
+        dropMenu();
+        announceChanges({ui_.focusIndex, before.childCount});
         next = kControlHelp;
     }
     // Truncating remainder: from no focus (-1) Tab reaches Decay and Shift+Tab Redo.
@@ -266,6 +273,7 @@ bool Editor::handleKey(int vk, bool ctrlOrAlt, bool shift) {
 }
 
 tresult PLUGIN_API Editor::onWheel(float distance) {
+    if (!std::isfinite(distance)) return kInvalidArgument;
     if (ui_.aboutOpen || !isKnob(ui_.focusIndex)) return kResultFalse;
     const RectF& knob = kMainControlRects[ui_.focusIndex];
     applyWheel(distance, {knob.x + 2, knob.y + 2});
@@ -288,7 +296,7 @@ const double* Editor::armControlValue(double value) {
 bool Editor::receiveControlValue(uintptr_t index, intptr_t address) {
     const bool ours = pendingControlValueArmed_ && address == reinterpret_cast<intptr_t>(&pendingControlValue_);
     pendingControlValueArmed_ = false;
-    if (!ours || index >= static_cast<uintptr_t>(kKnobCount) || ui_.aboutOpen) return false;
+    if (!ours || index >= static_cast<uintptr_t>(kKnobCount) || ui_.aboutOpen || dragging()) return false;
     setKnobValue(static_cast<ControlIndex>(index), pendingControlValue_);
     return true;
 }

@@ -62,8 +62,8 @@ void drawHistoryGlyph(Canvas& canvas, float left, bool mirrored, Argb colour) {
     canvas.drawLine(at(4.34f, 9), at(0, 13.2f), pen);
     canvas.drawLine(at(0, 13.2f), at(4.34f, 17.12f), pen);
     canvas.drawLine(at(0, 13.2f), at(8.4f, 13.2f), pen);
-    canvas.drawBezier(at(8.4f, 13.2f), at(11.76f, 13.2f), at(14, 15.3f), at(14, 17.96f), pen);
-    canvas.drawBezier(at(14, 17.96f), at(14, 20.9f), at(11.62f, 23), at(8.54f, 23), pen);
+    drawCurve(canvas, at(8.4f, 13.2f), at(11.76f, 13.2f), at(14, 15.3f), at(14, 17.96f), colour);
+    drawCurve(canvas, at(14, 17.96f), at(14, 20.9f), at(11.62f, 23), at(8.54f, 23), colour);
 }
 
 void drawHelpGlyph(Canvas& canvas, Argb colour) {
@@ -73,6 +73,10 @@ void drawHelpGlyph(Canvas& canvas, Argb colour) {
 }
 
 }  // namespace
+
+void drawCurve(Canvas& canvas, PointF p0, PointF p1, PointF p2, PointF p3, Argb rgb) {
+    canvas.drawBezier(p0, p1, p2, p3, {rgb | 0xFF000000u, 1.25f});
+}
 
 double pointerAngleDegrees(double normalized) {
     const double v = std::isfinite(normalized) ? normalized : 0.5;
@@ -120,7 +124,14 @@ void drawPointer(Canvas& canvas, PointF centre, float radius, double normalized)
 void drawStaticLayer(Canvas& canvas, const Artwork* artwork, int width, int height) {
     canvas.clear(kPanelColour);
     canvas.useDesignSpace(width, height);
-    if (artwork && artwork->background) canvas.drawImage(*artwork->background, kArtworkRect, false);
+    if (artwork && artwork->background) {
+        // A scaling library may sample the image's first row from just outside it and leave that row
+        // undrawn (GDI+ does so under Wine), so the image starts one view pixel higher, under the
+        // header, and every row below the header is sampled from inside it.
+        const float pixel = kDesignHeight / static_cast<float>(height);
+        const RectF area{kArtworkRect.x, kArtworkRect.y - pixel, kArtworkRect.w, kArtworkRect.h + pixel};
+        canvas.drawImage(*artwork->background, area, false);
+    }
 
     const KnobGeometry& decay = kKnobs[kControlDecay];
     drawKnobScale(canvas, decay.centre, decay.scaleRadius, decay.largeScale);

@@ -30,6 +30,8 @@ struct PointerStroke {
 double pointerAngleDegrees(double normalized);
 PointerStroke pointerStroke(PointF centre, float radius, double normalized);
 
+// A 1.25 wide cubic Bezier in an opaque colour: any alpha in rgb is replaced by 0xFF.
+void drawCurve(Canvas& canvas, PointF p0, PointF p1, PointF p2, PointF p3, Argb rgb);
 void drawKnobScale(Canvas& canvas, PointF centre, float radius, bool large);
 void drawKnobFace(Canvas& canvas, const Artwork* artwork, PointF centre, float radius);
 void drawPointer(Canvas& canvas, PointF centre, float radius, double normalized);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -256,6 +257,21 @@ TEST_F(AccessibleClientTest, LocationsAndHitTestsUseScreenCoordinatesAtEveryScal
     EXPECT_EQ(v.lVal, 1);
 }
 
+TEST_F(AccessibleClientTest, PlacesFollowTheDrawingWhenTheHostSizesTheWindowItself) {
+    // Grown without onSize, the window shows the 360 x 510 drawing in its top-left corner.
+    SetWindowPos(window, nullptr, 0, 0, 720, 1020, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    long l = 0, t = 0, w = 0, h = 0;
+    ASSERT_EQ(acc->accLocation(&l, &t, &w, &h, child(1)), S_OK);
+    EXPECT_EQ(std::vector<long>({l, t, w, h}), std::vector<long>({208, 343, 144, 144}));
+    VARIANT v;
+    ASSERT_EQ(acc->accHitTest(100 + 180, 200 + 215, &v), S_OK);
+    EXPECT_EQ(v.lVal, 1) << "the drawn Decay knob";
+    ASSERT_EQ(acc->accHitTest(100 + 338, 200 + 16, &v), S_OK);
+    EXPECT_EQ(v.lVal, 6) << "the drawn Help button";
+    ASSERT_EQ(acc->accHitTest(100 + 600, 200 + 900, &v), S_OK);
+    EXPECT_EQ(v.lVal, 0) << "inside the window, beyond the drawing";
+}
+
 TEST_F(AccessibleClientTest, TypedValuesAreEditsWithUndoHistory) {
     instance->handler.events.clear();
     EXPECT_EQ(acc->put_accValue(child(2), Text(L"50 %")), S_OK);
@@ -370,6 +386,73 @@ TEST_F(AccessibleClientTest, SelectingTakesTheFocusAndAnnouncesIt) {
     pumpMessages(150);
     EXPECT_TRUE(seen(EVENT_OBJECT_FOCUS, 2));
     EXPECT_TRUE(seen(EVENT_OBJECT_VALUECHANGE, 2));
+    UnhookWinEvent(hook);
+}
+
+TEST_F(AccessibleClientTest, TheFocusNeverPointsAtAControlThatIsGone) {
+    SetFocus(window);
+    ASSERT_EQ(acc->accDoDefaultAction(child(6)), S_OK) << "Help opens the menu";
+    SendMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
+    VARIANT focused;
+    ASSERT_EQ(acc->get_accFocus(&focused), S_OK);
+    ASSERT_EQ(focused.lVal, 8) << "Report an issue";
+
+    // The focus leaves for another window and comes back: the menu closed on the way.
+    HostWindow other{L"LumeoOtherWindow", WS_POPUP, 0, 0, 50, 50};
+    SetFocus(other.hwnd);
+    pumpMessages(50);
+    SetFocus(window);
+    pumpMessages(50);
+    EXPECT_EQ(childCount(), 6);
+    ASSERT_EQ(acc->get_accFocus(&focused), S_OK);
+    EXPECT_EQ(focused.vt, VT_I4);
+    EXPECT_EQ(focused.lVal, 6) << "Help, the menu's button";
+    EXPECT_EQ(state(6), kFocusable | STATE_SYSTEM_FOCUSED);
+    SendMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(childCount(), 10) << "Enter acts on it";
+}
+
+// What a screen reader's hook sees for each change: the focused child whenever it changes, and a
+// reorder of the client whenever the children do.
+TEST_F(AccessibleClientTest, EveryFocusAndChildrenChangeIsAnnounced) {
+    HostWindow other{L"LumeoOtherWindow", WS_POPUP, 0, 0, 50, 50};  // made first: it takes the focus
+    SetFocus(window);
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_FOCUS, nullptr, recordEvent,
+                                         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    pumpMessages(50);
+    using Told = std::vector<std::pair<DWORD, LONG>>;
+    const Told kNothing;
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        Told told;
+    } steps[] = {
+        {"Help", [&] { acc->accDoDefaultAction(child(6)); },
+         {{EVENT_OBJECT_FOCUS, 7}, {EVENT_OBJECT_REORDER, 0}}},
+        {"Escape", [&] { SendMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0); },
+         {{EVENT_OBJECT_FOCUS, 6}, {EVENT_OBJECT_REORDER, 0}}},
+        {"Help by Enter", [&] { SendMessageW(window, WM_KEYDOWN, VK_RETURN, 0); },
+         {{EVENT_OBJECT_FOCUS, 7}, {EVENT_OBJECT_REORDER, 0}}},
+        {"About", [&] { acc->accDoDefaultAction(child(10)); }, {{EVENT_OBJECT_FOCUS, 7}, {EVENT_OBJECT_REORDER, 0}}},
+        {"Close About", [&] { acc->accDoDefaultAction(child(7)); },
+         {{EVENT_OBJECT_FOCUS, 6}, {EVENT_OBJECT_REORDER, 0}}},
+        {"Help once more", [&] { acc->accDoDefaultAction(child(6)); },
+         {{EVENT_OBJECT_FOCUS, 7}, {EVENT_OBJECT_REORDER, 0}}},
+        {"the focus leaves", [&] { SetFocus(other.hwnd); }, {{EVENT_OBJECT_REORDER, 0}}},
+        {"and comes back", [&] { SetFocus(window); }, kNothing},
+    };
+    for (const auto& s : steps) {
+        seenEvents.clear();
+        s.act();
+        pumpMessages(100);
+        Told told;
+        for (const auto& e : seenEvents)
+            // The system announces the window itself (child 0) when it takes the focus.
+            if (e.object == OBJID_CLIENT && !(e.event == EVENT_OBJECT_FOCUS && e.child == 0))
+                told.push_back({e.event, e.child});
+        EXPECT_EQ(told, s.told) << s.step;
+    }
     UnhookWinEvent(hook);
 }
 

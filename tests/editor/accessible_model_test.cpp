@@ -37,6 +37,10 @@ protected:
     }
 
     UiState& ui() { return editor->ui(); }
+    void resize(int w, int h) {
+        ViewRect r(0, 0, w, h);
+        ASSERT_EQ(editor->onSize(&r), kResultOk);
+    }
     AccessibleModel accessible() { return AccessibleModel(*editor); }
 
     void enter(Mode mode) {
@@ -237,16 +241,23 @@ TEST_F(AccessibleModelTest, LocationsScaleTheDesignRectangles) {
     };
     for (const auto& c : cases) {
         enter(c.mode);
-        EXPECT_EQ(accessible().location(c.id, c.w, c.h), c.rect) << int(c.mode) << " child " << c.id;
+        resize(c.w, c.h);
+        EXPECT_EQ(accessible().location(c.id), c.rect) << int(c.mode) << " child " << c.id;
     }
     enter(Mode::kPlain);
-    EXPECT_EQ(accessible().location(7, 360, 510), std::nullopt);
-    EXPECT_EQ(accessible().location(kNotAChild, 360, 510), std::nullopt);
+    EXPECT_EQ(accessible().location(7), std::nullopt);
+    EXPECT_EQ(accessible().location(kNotAChild), std::nullopt);
 }
 
 TEST_F(AccessibleModelTest, HitTestingGivesTheChildUnderAClientPixel) {
     EXPECT_EQ(accessible().childAt(180, 215, 360, 510), 1);
+    // A host that sized the window itself: what is hit is what the view draws, at the view's size.
+    EXPECT_EQ(accessible().childAt(180, 215, 720, 1020), 1);
+    EXPECT_EQ(accessible().childAt(400, 700, 720, 1020), kChildSelf) << "beyond the drawing, inside the window";
+    resize(720, 1020);
     EXPECT_EQ(accessible().childAt(360, 430, 720, 1020), 1);
+    EXPECT_EQ(accessible().childAt(360, 430, 360, 510), std::nullopt) << "outside a window kept smaller";
+    resize(360, 510);
     EXPECT_EQ(accessible().childAt(100, 10, 360, 510), kChildSelf);  // header left of the buttons
     EXPECT_EQ(accessible().childAt(330, 10, 360, 510), 6);
     for (auto [x, y] : {std::pair{-1, 10}, {10, -1}, {360, 10}, {10, 510}})
@@ -339,7 +350,7 @@ TEST_F(AccessibleModelTest, WithoutAWindowTheStateStillAnswers) {
     EXPECT_EQ(accessible().state(11), kI);
     EXPECT_EQ(accessible().state(1), kF | kI);
     EXPECT_EQ(accessible().state(0), kI);
-    EXPECT_EQ(accessible().location(1, 360, 510), std::nullopt);
+    EXPECT_EQ(accessible().location(1), std::nullopt);
     EXPECT_EQ(accessible().childAt(180, 215, 360, 510), std::nullopt);
     EXPECT_EQ(accessible().focusedChild(), std::nullopt);
     EXPECT_EQ(accessible().defaultActionTarget(6), std::nullopt);

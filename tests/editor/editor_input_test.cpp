@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "editor/accessible_model.h"
 #include "editor/editor.h"
 #include "editor/editor_input.h"
 #include "fakes.h"
@@ -21,6 +23,7 @@ using testing::FakeModel;
 using testing::FakePlatform;
 using testing::PlatformLog;
 using Calls = std::vector<std::string>;
+using Events = std::vector<std::pair<WinEvent, int32_t>>;
 
 int parentWindow;
 
@@ -202,6 +205,24 @@ TEST_F(EditorInputTest, HostWheelChangesTheFocusedKnobOnly) {
     EXPECT_EQ(editor->onWheel(1), kResultFalse);
 }
 
+TEST_F(EditorInputTest, ANonFiniteWheelDistanceChangesNothing) {
+    model.values[kLowCutId] = 0.5;
+    ui().focusIndex = kControlLowCut;
+    ui().focusCuesVisible = true;
+    clearLogs();
+    for (float distance : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_EQ(editor->onWheel(distance), kInvalidArgument) << distance;
+        editor->applyWheel(distance, kMixCentre);
+    }
+    EXPECT_EQ(model.values[kLowCutId], 0.5);
+    EXPECT_EQ(mix(), 1.0);
+    EXPECT_TRUE(model.calls.empty()) << "no gesture at all";
+    EXPECT_EQ(ui().focusIndex, kControlLowCut);
+    EXPECT_TRUE(ui().focusCuesVisible);
+    EXPECT_TRUE(log.events.empty());
+}
+
 TEST_F(EditorInputTest, KeysOnAKnobStepItOneGesturePerPress) {
     const struct {
         int vk;
@@ -295,13 +316,17 @@ TEST_F(EditorInputTest, ArrowKeysMoveAmongTheUsableMenuRows) {
 }
 
 TEST_F(EditorInputTest, OpeningTheMenuFocusesUserGuideAndEscapeGoesBackToHelp) {
+    clearLogs();
     press(kHelpCentre);
     EXPECT_TRUE(ui().menuOpen);
     EXPECT_EQ(ui().focusIndex, kControlUserGuide);
-    EXPECT_EQ(log.events.back(), std::make_pair(WinEvent::kFocus, 6)) << "only the click's focus is announced";
+    EXPECT_EQ(log.events, (Events{{WinEvent::kFocus, 6}, {WinEvent::kFocus, 7}, {WinEvent::kReorder, 0}}))
+        << "the click's focus, then the menu's";
+    clearLogs();
     EXPECT_TRUE(key(keys::kEscape));
     EXPECT_FALSE(ui().menuOpen);
     EXPECT_EQ(ui().focusIndex, kControlHelp);
+    EXPECT_EQ(log.events, (Events{{WinEvent::kFocus, 6}, {WinEvent::kReorder, 0}}));
     press(kHelpCentre);
     press(kHelpCentre);
     EXPECT_FALSE(ui().menuOpen) << "Help again closes it";
@@ -373,7 +398,7 @@ TEST_F(EditorInputTest, CheckForUpdatesFromDownloadMovesFocusAndDropsTheOldResul
     EXPECT_TRUE(ui().menuOpen) << "the menu stays open";
     EXPECT_EQ(ui().updateStatus, UpdateStatus::Checking);
     EXPECT_EQ(controlCount(ui()), 10) << "the Download row is gone, and no status row while checking";
-    EXPECT_EQ(log.events, (std::vector<std::pair<WinEvent, int32_t>>{{WinEvent::kStateChange, 9}}));
+    EXPECT_EQ(log.events, (Events{{WinEvent::kFocus, 9}, {WinEvent::kReorder, 0}, {WinEvent::kStateChange, 9}}));
     EXPECT_FALSE(isEnabled(ui(), model, kControlCheckUpdates));
 
     services.scheduler.runPending();
@@ -397,11 +422,15 @@ TEST_F(EditorInputTest, LosingTheFocusCancelsACheckAndClosesTheMenuButNotTheAbou
     editor->activateControl(kControlCheckUpdates);
     ASSERT_EQ(ui().updateStatus, UpdateStatus::Checking);
     ui().focusIndex = kControlAbout;
+    platform->keyboardFocus = false;
+    clearLogs();
     editor->focusLost();
     EXPECT_FALSE(ui().menuOpen);
     EXPECT_EQ(ui().updateStatus, UpdateStatus::Idle);
     EXPECT_EQ(editor->updateChecker().poll(), UpdateStatus::Idle) << "the running check was dropped";
-    EXPECT_EQ(ui().focusIndex, kControlAbout) << "the focus index is left as it was";
+    EXPECT_EQ(ui().focusIndex, kControlHelp) << "the row is gone: the focus is back on Help";
+    EXPECT_EQ(log.events, (Events{{WinEvent::kReorder, 0}})) << "no focus event while another window has it";
+    platform->keyboardFocus = true;
     services.scheduler.runPending();
     editor->pollTick();
     EXPECT_EQ(ui().updateStatus, UpdateStatus::Idle) << "its result is never shown";
@@ -410,6 +439,73 @@ TEST_F(EditorInputTest, LosingTheFocusCancelsACheckAndClosesTheMenuButNotTheAbou
     editor->activateControl(kControlAbout);
     editor->focusLost();
     EXPECT_TRUE(ui().aboutOpen);
+}
+
+TEST_F(EditorInputTest, AFocusLeftOnAMenuRowComesBackOnHelpAndStillActs) {
+    openMenu();
+    EXPECT_TRUE(key(keys::kDown));
+    ASSERT_EQ(ui().focusIndex, kControlReportIssue);
+    platform->keyboardFocus = false;
+    editor->focusLost();
+    platform->keyboardFocus = true;
+    clearLogs();
+    editor->focusGained();
+    EXPECT_TRUE(log.events.empty()) << "the focus did not move while the window was away";
+    const AccessibleModel answers(*editor);
+    EXPECT_EQ(answers.focusedChild(), kControlHelp + 1);
+    EXPECT_LE(*answers.focusedChild(), answers.childCount());
+    EXPECT_TRUE(key(keys::kReturn));
+    EXPECT_TRUE(ui().menuOpen) << "Enter acts on the focused Help button";
+
+    // Closing the window with a row focused leaves an existing control for the next window too.
+    EXPECT_TRUE(key(keys::kDown));
+    editor->removed();
+    EXPECT_EQ(ui().focusIndex, kControlHelp);
+    EXPECT_EQ(editor->attached(&parentWindow, kPlatformTypeHWND), kResultOk);
+}
+
+// Each step of a screen-reader session and what the reader is told: a focus event whenever the
+// focused control changes and a reorder event whenever the set of controls does.
+TEST_F(EditorInputTest, EveryChangeOfFocusOrOfTheControlsIsAnnounced) {
+    editor->pollTick();  // the first tick's value events
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        Events told;
+    } steps[] = {
+        {"focus arrives", [&] { editor->focusGained(); }, {{WinEvent::kFocus, 1}}},
+        {"Help's default action", [&] { editor->activateControl(kControlHelp); },
+         {{WinEvent::kFocus, 7}, {WinEvent::kReorder, 0}}},
+        {"Down", [&] { key(keys::kDown); }, {{WinEvent::kFocus, 8}}},
+        {"Tab out of the menu", [&] { key(keys::kTab); }, {{WinEvent::kReorder, 0}, {WinEvent::kFocus, 1}}},
+        {"Help again", [&] { editor->activateControl(kControlHelp); },
+         {{WinEvent::kFocus, 7}, {WinEvent::kReorder, 0}}},
+        {"a refused check", [&] {
+             services.scheduler.accepts = false;
+             editor->activateControl(kControlCheckUpdates);
+             services.scheduler.accepts = true;
+         },
+         {{WinEvent::kReorder, 0}, {WinEvent::kStateChange, 9}}},
+        {"a check that runs", [&] { editor->activateControl(kControlCheckUpdates); },
+         {{WinEvent::kReorder, 0}, {WinEvent::kStateChange, 9}}},
+        {"its end", [&] {
+             services.scheduler.runPending();
+             editor->pollTick();
+         },
+         {{WinEvent::kReorder, 0}, {WinEvent::kNameChange, 11}}},
+        {"About", [&] { editor->activateControl(kControlAbout); }, {{WinEvent::kFocus, 7}, {WinEvent::kReorder, 0}}},
+        {"Escape", [&] { key(keys::kEscape); }, {{WinEvent::kFocus, 6}, {WinEvent::kReorder, 0}}},
+        {"Help by click", [&] { press(kHelpCentre); }, {{WinEvent::kFocus, 6}, {WinEvent::kFocus, 7}, {WinEvent::kReorder, 0}}},
+        {"User guide", [&] { editor->activateControl(kControlUserGuide); },
+         {{WinEvent::kFocus, 6}, {WinEvent::kReorder, 0}}},
+        {"Help by Enter", [&] { key(keys::kReturn); }, {{WinEvent::kFocus, 7}, {WinEvent::kReorder, 0}}},
+        {"a click beside the menu", [&] { press(kEmptyHeader); }, {{WinEvent::kFocus, 6}, {WinEvent::kReorder, 0}}},
+    };
+    for (const auto& s : steps) {
+        clearLogs();
+        s.act();
+        EXPECT_EQ(log.events, s.told) << s.step;
+    }
 }
 
 TEST_F(EditorInputTest, OpeningAboutFocusesItsCloseButtonAndAnnouncesIt) {
@@ -423,7 +519,7 @@ TEST_F(EditorInputTest, OpeningAboutFocusesItsCloseButtonAndAnnouncesIt) {
     EXPECT_EQ(ui().focusIndex, kControlCloseAbout);
     EXPECT_EQ(ui().updateStatus, UpdateStatus::Idle);
     EXPECT_EQ(log.focusRequests, focusRequests + 1);
-    EXPECT_EQ(log.events, (std::vector<std::pair<WinEvent, int32_t>>{{WinEvent::kFocus, 7}, {WinEvent::kReorder, 0}}));
+    EXPECT_EQ(log.events, (Events{{WinEvent::kFocus, 7}, {WinEvent::kReorder, 0}}));
 }
 
 TEST_F(EditorInputTest, AboutPanelPressesCloseOutsideTheBoxOnlyAndLinksLeaveItOpen) {
@@ -447,7 +543,7 @@ TEST_F(EditorInputTest, AboutPanelPressesCloseOutsideTheBoxOnlyAndLinksLeaveItOp
         EXPECT_FALSE(ui().aboutOpen);
         EXPECT_EQ(ui().focusIndex, kControlHelp);
         EXPECT_EQ(ui().hoverIndex, kNoControl);
-        EXPECT_EQ(log.events, (std::vector<std::pair<WinEvent, int32_t>>{{WinEvent::kReorder, 0}}));
+        EXPECT_EQ(log.events, (Events{{WinEvent::kFocus, 6}, {WinEvent::kReorder, 0}}));
         openAbout();
     }
     press({311, 187});

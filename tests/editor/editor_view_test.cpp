@@ -120,6 +120,43 @@ TEST_F(EditorViewTest, CheckSizeConstraintClampsTheWidthAndDerivesTheHeight) {
     EXPECT_EQ(editor->checkSizeConstraint(nullptr), kInvalidArgument);
 }
 
+// Rectangles whose edges lie as far apart as 32 bits allow: widths and heights are taken in 64 bits,
+// and an answer that would end beyond the 32-bit range keeps its size with the corner moved back.
+TEST_F(EditorViewTest, ExtremeRectanglesAreMeasuredWithoutOverflow) {
+    constexpr int32 lo = std::numeric_limits<int32>::min();
+    constexpr int32 hi = std::numeric_limits<int32>::max();
+    const struct {
+        ViewRect in, out;
+    } constrained[] = {
+        {{lo, 0, hi, 100}, {lo, 0, lo + 2688, 3808}},
+        {{0, lo, 100, hi}, {0, lo, 168, lo + 238}},
+        {{hi, 0, lo, 0}, {hi - 168, 0, hi, 238}},
+        {{0, hi, 720, 0}, {0, hi - 1020, 720, hi}},
+        {{hi - 10, hi - 10, hi, hi}, {hi - 168, hi - 238, hi, hi}},
+    };
+    for (const auto& c : constrained) {
+        ViewRect r = c.in;
+        EXPECT_EQ(editor->checkSizeConstraint(&r), kResultOk);
+        EXPECT_EQ(std::vector<int32>({r.left, r.top, r.right, r.bottom}),
+                  std::vector<int32>({c.out.left, c.out.top, c.out.right, c.out.bottom}))
+            << c.in.left << ", " << c.in.top << ", " << c.in.right << ", " << c.in.bottom;
+    }
+
+    ASSERT_TRUE(attach());
+    // Each would wrap to an accepted 720 x 1020 in 32 bits.
+    const ViewRect refused[] = {
+        {hi, hi, lo + 719, lo + 1019},
+        {hi, 0, lo + 719, 1020},
+        {0, hi, 720, lo + 1019},
+    };
+    for (ViewRect r : refused) EXPECT_EQ(editor->onSize(&r), kResultFalse) << r.left << ", " << r.top;
+    EXPECT_EQ(size().getWidth(), 360);
+    EXPECT_EQ(size().getHeight(), 510);
+    ViewRect farAway(hi - 720, hi - 1020, hi, hi);
+    EXPECT_EQ(editor->onSize(&farAway), kResultOk);
+    EXPECT_EQ(size().getWidth(), 720);
+}
+
 // Records what the editor asks of the host's frame and answers as told.
 struct FakeFrame : IPlugFrame {
     tresult answer = kResultOk;

@@ -116,7 +116,7 @@ TEST_F(PainterTest, StaticLayerDrawsArtworkScalesFacesAndLabelsInOrder) {
     EXPECT_EQ(calls[1].op, "useDesignSpace");
     EXPECT_EQ(calls[1].at, (std::vector<float>{720, 1020}));
     EXPECT_EQ(calls[2].op, "image");
-    EXPECT_EQ(calls[2].at, (std::vector<float>{0, 34, 360, 476, 1090}));
+    EXPECT_EQ(calls[2].at, (std::vector<float>{0, 33.5f, 360, 476.5f, 1090}));
 
     const auto arcs = called(kStatic, "arc");
     ASSERT_EQ(arcs.size(), 3u);
@@ -157,6 +157,36 @@ TEST_F(PainterTest, StaticLayerDrawsArtworkScalesFacesAndLabelsInOrder) {
     EXPECT_EQ(boxes[0].at, (std::vector<float>{141, 310, 78, 23, 11.5f}));
     EXPECT_EQ(boxes[2].at, (std::vector<float>{213, 449, 86, 22, 11}));
     EXPECT_EQ(boxes[0].colours, (std::vector<Argb>{0xFF020304, 0xFFAAB1B6}));
+}
+
+// The first row under the header must be sampled from inside the image: the image reaches one view
+// pixel up under the header, whatever the scale, and ends at the canvas edges.
+TEST_F(PainterTest, TheBackgroundStartsOneViewPixelUnderTheHeader) {
+    for (auto [w, h] : {std::pair{360, 510}, std::pair{720, 1020}, std::pair{172, 244}}) {
+        RecordingDevice fresh;
+        Painter{}.paint(fresh, w, h, Scene{ui, model, artwork.get(), keyboardFocus});
+        std::vector<DrawCall> images;
+        for (const auto& c : fresh.on(kStatic))
+            if (c.op == "image") images.push_back(c);
+        ASSERT_FALSE(images.empty());
+        const float pixel = 510.0f / h;
+        EXPECT_EQ(images[0].at, (std::vector<float>{0, 34 - pixel, 360, 476 + pixel, 1090})) << w << " x " << h;
+        EXPECT_FLOAT_EQ(images[0].at[1] + images[0].at[3], 510);
+    }
+}
+
+TEST(CurveTest, CurvesAreAlwaysOpaqueAndOfOneWidth) {
+    RecordingDevice device;
+    auto layer = device.createLayer(10, 10);
+    auto canvas = layer->open();
+    drawCurve(*canvas, {1, 2}, {3, 4}, {5, 6}, {7, 8}, 0x40123456);
+    drawCurve(*canvas, {1, 2}, {3, 4}, {5, 6}, {7, 8}, 0x00ABCDEF);
+    ASSERT_EQ(device.calls.size(), 2u);
+    EXPECT_EQ(device.calls[0].op, "bezier");
+    EXPECT_EQ(device.calls[0].at, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 1.25f}));
+    EXPECT_EQ(device.calls[0].colours, std::vector<Argb>{0xFF123456});
+    EXPECT_EQ(device.calls[1].colours, std::vector<Argb>{0xFFABCDEF});
+    EXPECT_FALSE(device.calls[0].flag) << "solid";
 }
 
 TEST_F(PainterTest, MissingArtworkSkipsOnlyTheImages) {

@@ -165,9 +165,7 @@ HRESULT STDMETHODCALLTYPE Accessible::accLocation(long* left, long* top, long* w
     *left = *top = *width = *height = 0;
     const HWND hwnd = window();
     if (!hwnd) return E_INVALIDARG;
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    const std::optional<PixelRect> place = answers().location(childOf(child), client.right, client.bottom);
+    const std::optional<PixelRect> place = answers().location(childOf(child));
     if (!place) return E_INVALIDARG;
     POINT origin{place->left, place->top};
     ClientToScreen(hwnd, &origin);

@@ -12,15 +12,9 @@ namespace lumeokit::win32 {
 
 namespace {
 
-// Client pixels as a design point; lParam carries two signed 16-bit coordinates.
-PointF designPointOf(HWND window, int px, int py) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return designPoint(static_cast<float>(px), static_cast<float>(py), client.right, client.bottom);
-}
-
-PointF clientDesignPoint(HWND window, LPARAM lParam) {
-    return designPointOf(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+// lParam carries two signed 16-bit client coordinates.
+PointF clientDesignPoint(const Editor& editor, LPARAM lParam) {
+    return editor.designPointAt(static_cast<float>(GET_X_LPARAM(lParam)), static_cast<float>(GET_Y_LPARAM(lParam)));
 }
 
 bool keyDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
@@ -41,21 +35,21 @@ bool handleInputMessage(Editor& editor, HWND window, UINT message, WPARAM wParam
     switch (message) {
         case WM_MOUSEMOVE: {
             const bool dragging = editor.ui().dragIndex >= 0;
-            editor.pointerMoved(clientDesignPoint(window, lParam));
+            editor.pointerMoved(clientDesignPoint(editor, lParam));
             if (!dragging) askForLeaveNotification(window);
             return true;
         }
-        case WM_LBUTTONDOWN: editor.pointerPressed(clientDesignPoint(window, lParam)); return true;
+        case WM_LBUTTONDOWN: editor.pointerPressed(clientDesignPoint(editor, lParam)); return true;
         case WM_LBUTTONUP:
         case WM_CAPTURECHANGED: editor.endDrag(); return true;
-        case WM_LBUTTONDBLCLK: editor.pointerDoubleClicked(clientDesignPoint(window, lParam)); return true;
+        case WM_LBUTTONDBLCLK: editor.pointerDoubleClicked(clientDesignPoint(editor, lParam)); return true;
         case WM_MOUSELEAVE: editor.pointerLeft(); return true;
         case WM_MOUSEWHEEL: {
             // The wheel reports the pointer in screen coordinates.
             POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ScreenToClient(window, &p);
             const double steps = GET_WHEEL_DELTA_WPARAM(wParam) / kWheelUnitsPerNotch;
-            editor.applyWheel(steps, designPointOf(window, p.x, p.y));
+            editor.applyWheel(steps, editor.designPointAt(static_cast<float>(p.x), static_cast<float>(p.y)));
             return true;
         }
         case WM_KEYDOWN:

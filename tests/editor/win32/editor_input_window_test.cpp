@@ -177,6 +177,24 @@ TEST_F(EditorInputWindowTest, EscapeDuringADragPutsTheStartValueBack) {
     EXPECT_EQ(events()[2].value, kDecayDefault);
 }
 
+TEST_F(EditorInputWindowTest, AHostThatResizesTheWindowItselfStillHitsWhatIsDrawn) {
+    // The window grows without onSize: the view keeps drawing at 360 x 510 from the top-left corner.
+    SetWindowPos(window, nullptr, 0, 0, 720, 1020, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(window, &client);
+    ASSERT_EQ(client.right, 720);
+    drag(180, 215, {{180, 175}});  // the drawn Decay knob, 40 up
+    EXPECT_NEAR(value(kDecay), kDecayDefault + 0.25, 1e-6);
+    click(274, 16);  // the drawn Undo button
+    EXPECT_NEAR(value(kDecay), kDecayDefault, 1e-6);
+    POINT mix{104, 383};
+    ClientToScreen(window, &mix);
+    send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), at(mix.x, mix.y));
+    EXPECT_NEAR(value(kMix), 0.99, 1e-9);
+    click(338, 16);  // the drawn Help button
+    EXPECT_TRUE(closeTo(shot().rgb(kMenuProbe.x, kMenuProbe.y), kMenuPanel, 2)) << "the menu opened";
+}
+
 TEST_F(EditorInputWindowTest, PointerCoordinatesAreSigned16BitValues) {
     // Left of the window: dx = -640 brings the knob from its default to 0; read unsigned it would go to 1.
     drag(180, 215, {{-460, 215}});

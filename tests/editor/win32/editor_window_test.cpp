@@ -180,6 +180,13 @@ TEST_F(EditorWindowTest, ScreenshotsShowHeaderAccentAndArtworkAtBothScales) {
         EXPECT_LT(brightness(panel), 3 * 0x40) << std::hex << panel;
         EXPECT_NE(panel, 0x162228u);
         EXPECT_NE(shot.rgb(180 * scale, 35 * scale), 0x24292Au) << "the header ends at row 34";
+        // The first row under the header is artwork as well, like the row below it.
+        const int first = 34 * scale;
+        for (int x : {0, 30 * scale, w / 2, w - 1}) {
+            EXPECT_NE(shot.rgb(x, first), 0x162228u) << "row " << first << ", x " << x;
+            EXPECT_TRUE(closeTo(shot.rgb(x, first), shot.rgb(x, first + 1), 24))
+                << std::hex << shot.rgb(x, first) << " over " << shot.rgb(x, first + 1) << std::dec << " at x " << x;
+        }
     }
     scaling->release();
     view->removed();

@@ -10,6 +10,8 @@ namespace {
 
 using namespace lumeorender;
 
+constexpr double kPi = 3.14159265358979323846;
+
 // Noise inside one octave band (random sines within a third of an octave of its centre), each
 // band decaying at its own rate.
 AudioData decayingBands(double rate, double seconds, const std::vector<std::pair<double, double>>& bandRt60s) {
@@ -21,8 +23,8 @@ AudioData decayingBands(double rate, double seconds, const std::vector<std::pair
         const double decayPerSample = std::pow(10.0, -3.0 / (rt60 * rate));
         for (int component = 0; component < 40; ++component) {
             // A sine as a rotating phasor, cheaper than a sine per sample.
-            const double step = 2.0 * M_PI * centre * std::pow(2.0, (unit(random) - 0.5) / 3.0) / rate;
-            const double phase = 2.0 * M_PI * unit(random);
+            const double step = 2.0 * kPi * centre * std::pow(2.0, (unit(random) - 0.5) / 3.0) / rate;
+            const double phase = 2.0 * kPi * unit(random);
             double re = 0.05 * std::cos(phase), im = 0.05 * std::sin(phase);
             const double cs = std::cos(step) * decayPerSample, sn = std::sin(step) * decayPerSample;
             for (double& sample : audio.channels[component % 2]) {

@@ -103,7 +103,7 @@ void levelAxis(cairo_t* cr, const PlotRect& r, const Scale& y) {
 void verticalLabel(cairo_t* cr, const std::string& s, double x, double centreY) {
     cairo_save(cr);
     cairo_translate(cr, x, centreY);
-    cairo_rotate(cr, -M_PI / 2);
+    cairo_rotate(cr, -std::acos(0.0));
     text(cr, s, 0, 0, kLabelFont, Align::Centre, kInk);
     cairo_restore(cr);
 }

@@ -48,8 +48,9 @@ TEST(DecayAnalysis, MeasuresKnownRt60sPerBandWithinFivePercent) {
     ASSERT_EQ(result.curves.size(), 1 + kOctaveCentresHz.size());
     EXPECT_EQ(result.curves[0].centreHz, 0.0);
     for (const auto& [centre, rt60] : bands) {
+        const double wanted = centre;
         const auto curve = std::find_if(result.curves.begin(), result.curves.end(),
-                                        [&](const DecayCurve& c) { return c.centreHz == centre; });
+                                        [wanted](const DecayCurve& c) { return c.centreHz == wanted; });
         ASSERT_NE(curve, result.curves.end());
         ASSERT_TRUE(curve->rt60) << centre;
         EXPECT_NEAR(*curve->rt60, rt60, 0.05 * rt60) << centre << " Hz";

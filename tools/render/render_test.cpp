@@ -230,6 +230,16 @@ TEST_F(Render, ClampsOutOfRangeValuesWithAWarning) {
     EXPECT_EQ(read("over.wav").channels, read("limit.wav").channels);
 }
 
+TEST_F(Render, ShowsProgressOnATerminalAndOnlyWarningsAndErrorsWhenQuiet) {
+    makeDry();
+    messages.str("");
+    ASSERT_EQ(renderMain({path("dry.wav"), "-o", path("wet.wav")}, messages, messages, true), 0);
+    EXPECT_NE(messages.str().find("\r[########################] 100%"), std::string::npos) << messages.str();
+    messages.str("");
+    ASSERT_EQ(renderMain({"--quiet", "--decay", "40", path("dry.wav"), "-o", path("wet.wav")}, messages, messages, true), 0);
+    EXPECT_EQ(messages.str(), "lumeo-render: warning: --decay 40 is outside 0.5 to 12 s; using 12\n");
+}
+
 TEST_F(Render, BypassGivesTheInputBack) {
     makeDry();
     ASSERT_EQ(run({"--bypass", path("dry.wav"), "-o", path("wet.wav")}), 0) << messages.str();
@@ -428,11 +438,25 @@ TEST_F(Render, ReadsAndWritesFlacAndAiff) {
     for (int c = 0; c < 2; ++c)
         for (size_t i = 0; i < wav.frames(); ++i) ASSERT_NEAR(aiff.channels[c][i], wav.channels[c][i], 2.0 / (1 << 23));
 }
+
+TEST_F(Render, DrawsTheDecayPlotOfTheOutput) {
+    makeDry();
+    ASSERT_EQ(run({"--plot", path("wet.png"), path("dry.wav"), "-o", path("wet.wav")}), 0) << messages.str();
+    EXPECT_NE(messages.str().find("and its decay plot to '" + path("wet.png") + "'"), std::string::npos) << messages.str();
+    std::ifstream png(path("wet.png"), std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, 8);
+    EXPECT_EQ(std::string(signature, 8), "\x89PNG\r\n\x1a\n");
+}
 #else
-TEST_F(Render, ThisBuildWritesWavOnly) {
+TEST_F(Render, ThisBuildWritesWavOnlyAndDrawsNoPlots) {
     makeDry();
     EXPECT_NE(run({path("dry.wav"), "-o", path("wet.flac")}), 0);
     EXPECT_NE(messages.str().find("this build writes WAV files only"), std::string::npos) << messages.str();
+    EXPECT_EQ(run({"--impulse", path("ir.wav"), "--plot", path("ir.png")}), 2);
+    EXPECT_EQ(messages.str(), "lumeo-render: this build cannot draw plots (--plot needs Cairo, which the Windows build "
+                              "does not include)\n");
+    EXPECT_FALSE(fs::exists(path("ir.wav")));
 }
 #endif
 

@@ -79,9 +79,12 @@ demo: linux win
 	$(LINUX)/tools/render/lumeo-render --generate-test-signal build/demo/dry.wav
 	$(LINUX)/tools/render/lumeo-render build/demo/dry.wav -o build/demo/wet-default.wav
 	$(LINUX)/tools/render/lumeo-render --decay 8 --mix 60 --low-cut 200 build/demo/dry.wav -o build/demo/wet-decay-8s.wav
+	$(LINUX)/tools/render/lumeo-render --impulse build/demo/impulse-response.wav --plot build/demo/impulse-response.png
 	@echo "Dry test signal:                             build/demo/dry.wav"
 	@echo "Wet at the defaults (Decay 3 s, Mix 100 %):  build/demo/wet-default.wav"
 	@echo "Wet at Decay 8 s, Mix 60 %, Low Cut 200 Hz:  build/demo/wet-decay-8s.wav"
+	@echo "Impulse response at the defaults:            build/demo/impulse-response.wav"
+	@echo "Its energy decay per octave band and RT60s:  build/demo/impulse-response.png"
 
 clean:
 	rm -rf build

@@ -1,13 +1,15 @@
 #include "render_cli.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "audio_file.h"
+#include "batch.h"
+#include "decay_plot.h"
+#include "render_job.h"
 #include "render_options.h"
-#include "renderer.h"
 #include "test_signal.h"
 
 namespace lumeorender {
@@ -20,12 +22,6 @@ namespace fs = std::filesystem;
 constexpr int kUsageError = 2;
 constexpr int kFailure = 1;
 
-std::string formatNumber(double v) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", v);
-    return text;
-}
-
 bool samePath(const std::string& a, const std::string& b) {
     std::error_code ec;
     if (fs::equivalent(a, b, ec)) return true;
@@ -34,12 +30,52 @@ bool samePath(const std::string& a, const std::string& b) {
     return pa == pb;
 }
 
+bool namesFolder(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && (path.back() == '/' || path.back() == '\\' || fs::is_directory(path, ec));
+}
+
+// The jobs the command line asks for, or the reason it is refused before any work.
+std::string planJobs(const Options& options, std::vector<RenderJob>& jobs) {
+    if (!options.impulsePath.empty()) {
+        jobs.push_back({"", options.impulsePath, options.plotPath});
+    } else if (options.inputs.size() > 1 || namesFolder(options.output)) {
+        if (!namesFolder(options.output))
+            return "several input files need a folder for -o (end it with /), not '" + options.output + "'";
+        for (const std::string& input : options.inputs) {
+            const std::string output = (fs::path(options.output) / fs::path(input).filename()).string();
+            for (const RenderJob& other : jobs)
+                if (samePath(other.output, output))
+                    return "'" + other.input + "' and '" + input + "' would both be written to '" + output + "'";
+            jobs.push_back({input, output, options.plotPath});
+        }
+    } else {
+        jobs.push_back({options.inputs[0], options.output, options.plotPath});
+    }
+    if (jobs.size() == 1)
+        if (const std::string error = checkOutputType(jobs[0].output); !error.empty())
+            return "cannot write '" + jobs[0].output + "': " + error;
+    for (const RenderJob& job : jobs)
+        for (const std::string& input : options.inputs) {
+            if (samePath(input, job.output))
+                return "the output '" + job.output + "' is the input file '" + input + "'; choose another -o";
+            if (!job.plot.empty() && samePath(input, job.plot))
+                return "the plot '" + job.plot + "' is the input file '" + input + "'; choose another --plot";
+        }
+    if (!options.plotPath.empty() && samePath(jobs[0].output, options.plotPath))
+        return "the plot and the output are the same file '" + options.plotPath + "'";
+    std::error_code ec;
+    if (jobs.size() > 1 || namesFolder(options.output)) fs::create_directories(options.output, ec);
+    if (ec) return "cannot create the folder '" + options.output + "': " + ec.message();
+    return {};
+}
+
 // A parameter the tool sets, found by its title as a host finds it in the parameter list.
 struct PlainSetting {
     const char* title;
     const char* option;
     const char* unit;
-    double plain;
+    std::optional<double> plain;
 };
 
 std::optional<Vst::ParamID> findParameter(Vst::IEditController* controller, const char* title) {
@@ -53,92 +89,85 @@ std::optional<Vst::ParamID> findParameter(Vst::IEditController* controller, cons
 
 class Session {
 public:
-    Session(const Options& options, std::ostream& err, bool showProgress)
-        : options_(options), err_(err), showProgress_(showProgress) {}
+    Session(const Options& options, std::vector<RenderJob> jobs, std::ostream& err, bool showProgress)
+        : options_(options), jobs_(std::move(jobs)), err_(err), showProgress_(showProgress) {}
 
     int run() {
-        AudioData in;
-        if (const std::string error = readAudioFile(options_.input, in); !error.empty())
-            return fail("cannot read '" + options_.input + "': " + error);
-        if (in.channelCount() > 2)
-            return fail("'" + options_.input + "' has " + std::to_string(in.channelCount()) +
-                        " channels; only mono and stereo files can be rendered");
-        if (in.channelCount() < 1) return fail("'" + options_.input + "' has no audio channels");
-        if (!(in.sampleRate >= kMinRate && in.sampleRate <= kMaxRate))
-            return fail("'" + options_.input + "' is at " + formatNumber(in.sampleRate) +
-                        " Hz; the plug-in runs at 22050 to 192000 Hz");
-
         const std::string modulePath = options_.plugin.empty() ? lumeohost::builtModulePath() : options_.plugin;
         lumeohost::Module module(modulePath);
         if (!module.loaded()) return fail("cannot load the plug-in '" + modulePath + "': " + module.error());
         if (!module.enter()) return fail("the plug-in module '" + modulePath + "' failed to start");
-        int status = renderWith(module, in);
+        IPluginFactory* factory = module.factory();
+        int status = factory ? runWith(factory) : fail("the plug-in module has no factory");
+        if (factory) factory->release();
         module.exit();
         return status;
     }
 
 private:
-    int renderWith(lumeohost::Module& module, const AudioData& in) {
-        IPluginFactory* factory = module.factory();
-        if (!factory) return fail("the plug-in module has no factory");
-        int status = kFailure;
-        {
-            lumeohost::Instance instance(factory);
-            if (!instance.ok())
-                status = fail("the plug-in module did not create an effect instance");
-            else
-                status = renderWith(instance, in);
-        }
-        factory->release();
-        return status;
+    int runWith(IPluginFactory* factory) {
+        RenderContext context;
+        context.factory = factory;
+        if (const std::string error = resolveSettings(context); !error.empty()) return fail(error);
+        std::mutex instanceLifetime;
+        ProgressLine progress(err_, showProgress_ && !options_.quiet, static_cast<int>(jobs_.size()));
+        context.instanceLifetime = &instanceLifetime;
+        context.progress = &progress;
+        context.quiet = options_.quiet;
+        context.request.block = options_.block;
+        context.request.sampleSize = options_.precision == 64 ? Vst::kSample64 : Vst::kSample32;
+        context.impulseRate = options_.rate.value_or(kDefaultImpulseRate);
+        const unsigned workers = options_.jobs > 0 ? static_cast<unsigned>(options_.jobs) : std::thread::hardware_concurrency();
+        const size_t failed = runBatch(jobs_.size(), workers, [&](size_t i) {
+            return runRenderJob(context, jobs_[i], static_cast<int>(i));
+        });
+        progress.close();
+        if (failed > 0 && jobs_.size() > 1)
+            err_ << "lumeo-render: " << failed << " of " << jobs_.size() << " files failed\n";
+        return failed > 0 ? kFailure : 0;
     }
 
-    int renderWith(lumeohost::Instance& instance, const AudioData& in) {
-        RenderRequest request;
-        request.block = options_.block;
-        request.sampleSize = options_.precision == 64 ? Vst::kSample64 : Vst::kSample32;
-        std::vector<PlainSetting> plain;
-        if (options_.decaySeconds) plain.push_back({"Decay", "--decay", "s", *options_.decaySeconds});
-        if (options_.mixPercent) plain.push_back({"Mix", "--mix", "%", *options_.mixPercent});
-        if (options_.lowCutHz) plain.push_back({"Low Cut", "--low-cut", "Hz", *options_.lowCutHz});
-        for (const PlainSetting& s : plain) {
+    // The settings as normalized values, found and clamped through a first instance of the plug-in.
+    std::string resolveSettings(RenderContext& context) {
+        lumeohost::Instance instance(context.factory);
+        if (!instance.ok()) return "the plug-in module did not create an effect instance";
+        const PlainSetting settings[] = {{"Decay", "--decay", "s", options_.decaySeconds},
+                                         {"Mix", "--mix", "%", options_.mixPercent},
+                                         {"Low Cut", "--low-cut", "Hz", options_.lowCutHz}};
+        for (const PlainSetting& s : settings) {
             const std::optional<Vst::ParamID> id = findParameter(instance.controller, s.title);
-            if (!id) return fail(std::string("the plug-in has no parameter \"") + s.title + "\"");
-            request.settings.push_back({*id, normalizedFor(instance.controller, *id, s)});
+            if (!id) {
+                if (!s.plain) continue;
+                return std::string("the plug-in has no parameter \"") + s.title + "\"";
+            }
+            double normalized = instance.controller->getParamNormalized(*id);
+            if (s.plain) {
+                normalized = normalizedFor(instance.controller, *id, s);
+                context.request.settings.push_back({*id, normalized});
+            }
+            if (!context.settingsCaption.empty()) context.settingsCaption += ", ";
+            context.settingsCaption += std::string(s.title) + " " +
+                                       formatNumber(instance.controller->normalizedParamToPlain(*id, normalized)) + " " + s.unit;
         }
         if (options_.bypass) {
             const std::optional<Vst::ParamID> id = findParameter(instance.controller, "Bypass");
-            if (!id) return fail("the plug-in has no parameter \"Bypass\"");
-            request.settings.push_back({*id, 1.0});
+            if (!id) return "the plug-in has no parameter \"Bypass\"";
+            context.request.settings.push_back({*id, 1.0});
+            context.settingsCaption += ", bypassed";
         }
-
-        AudioData out;
-        const std::string error = render(instance, in, request, out, [this](double share) { drawProgress(share); });
-        if (showProgress_) err_ << "\n";
-        if (!error.empty()) return fail(error);
-        if (const std::string written = writeAudioFile(options_.output, out); !written.empty())
-            return fail("cannot write '" + options_.output + "': " + written);
-        err_ << "lumeo-render: wrote '" << options_.output << "' (" << formatNumber(out.frames() / out.sampleRate)
-             << " s, of which " << formatNumber((double(out.frames()) - double(in.frames())) / in.sampleRate)
-             << " s reverb tail)\n";
-        return 0;
+        return {};
     }
 
     // Plain value to normalized through the plug-in's own conversion, clamped to its range first.
     double normalizedFor(Vst::IEditController* controller, Vst::ParamID id, const PlainSetting& s) {
         const double low = controller->normalizedParamToPlain(id, 0.0);
         const double high = controller->normalizedParamToPlain(id, 1.0);
-        const double clamped = std::clamp(s.plain, low, high);
-        if (clamped != s.plain)
-            err_ << "lumeo-render: warning: " << s.option << " " << formatNumber(s.plain) << " is outside "
+        const double clamped = std::clamp(*s.plain, low, high);
+        if (clamped != *s.plain)
+            err_ << "lumeo-render: warning: " << s.option << " " << formatNumber(*s.plain) << " is outside "
                  << formatNumber(low) << " to " << formatNumber(high) << " " << s.unit << "; using "
                  << formatNumber(clamped) << "\n";
         return controller->plainParamToNormalized(id, clamped);
-    }
-
-    void drawProgress(double share) {
-        if (!showProgress_) return;
-        err_ << "\rlumeo-render: rendering " << static_cast<int>(share * 100.0) << "%" << std::flush;
     }
 
     int fail(const std::string& message) {
@@ -147,6 +176,7 @@ private:
     }
 
     const Options& options_;
+    std::vector<RenderJob> jobs_;
     std::ostream& err_;
     bool showProgress_;
 };
@@ -163,25 +193,24 @@ int renderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << kUsage;
         return 0;
     }
-    for (const std::string* output : {&options.testSignalPath, &options.output})
-        if (!output->empty())
-            if (const std::string error = checkOutputType(*output); !error.empty()) {
-                err << "lumeo-render: cannot write '" << *output << "': " << error << "\n";
-                return kUsageError;
-            }
     if (!options.testSignalPath.empty()) {
         if (const std::string error = writeAudioFile(options.testSignalPath, makeTestSignal()); !error.empty()) {
             err << "lumeo-render: cannot write '" << options.testSignalPath << "': " << error << "\n";
-            return kFailure;
+            return checkOutputType(options.testSignalPath).empty() ? kFailure : kUsageError;
         }
         err << "lumeo-render: wrote the dry test signal to '" << options.testSignalPath << "'\n";
         return 0;
     }
-    if (samePath(options.input, options.output)) {
-        err << "lumeo-render: the output '" << options.output << "' is the input file; choose another -o\n";
+    if (const std::string missing = plotsUnavailable(); !options.plotPath.empty() && !missing.empty()) {
+        err << "lumeo-render: " << missing << "\n";
         return kUsageError;
     }
-    return Session(options, err, showProgress).run();
+    std::vector<RenderJob> jobs;
+    if (const std::string error = planJobs(options, jobs); !error.empty()) {
+        err << "lumeo-render: " << error << "\n";
+        return kUsageError;
+    }
+    return Session(options, std::move(jobs), err, showProgress).run();
 }
 
 }  // namespace lumeorender

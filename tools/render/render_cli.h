@@ -7,9 +7,6 @@
 
 namespace lumeorender {
 
-inline constexpr double kMinRate = 22050.0;
-inline constexpr double kMaxRate = 192000.0;
-
 // args excludes the program name; the help text goes to out, messages to err, and progress is drawn
 // on err when showProgress.
 int renderMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress);

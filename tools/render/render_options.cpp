@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio_file.h"
+
 namespace lumeorender {
 
 const char* const kUsage =
     "usage: lumeo-render [options] INPUT -o OUTPUT\n"
+    "       lumeo-render [options] INPUT... -o FOLDER/\n"
+    "       lumeo-render [options] --impulse OUTPUT\n"
     "       lumeo-render --generate-test-signal FILE\n"
-    "Renders a mono or stereo audio file through Orvex Lumeo at the file's own rate, reverb tail\n"
-    "included. WAV, FLAC and AIFF (the Windows build: WAV only); the output keeps the input's\n"
+    "Renders mono or stereo audio files through Orvex Lumeo at each file's own rate, reverb tail\n"
+    "included. WAV, FLAC and AIFF (the Windows build: WAV only); an output keeps its input's\n"
     "channel count.\n"
     "  --decay SECONDS     decay time, 0.5 to 12 (default 3)\n"
     "  --mix PERCENT       wet share, 0 to 100 (default 100)\n"
@@ -18,7 +22,14 @@ const char* const kUsage =
     "  --bypass            the plug-in's bypass switch on\n"
     "  --block N           samples per process call, 1 to 65536 (default 512)\n"
     "  --precision 32|64   sample size of the process calls (default 32)\n"
-    "  -o OUTPUT           output file; its extension chooses the type\n"
+    "  -o OUTPUT           output file (its extension chooses the type), or with several inputs a\n"
+    "                      folder that gets a file of each input's name\n"
+    "  -j N                render up to N files at once (default: one per processor core)\n"
+    "  --impulse OUTPUT    write the stereo impulse response for the settings instead\n"
+    "  --rate HZ           sample rate of the impulse response, 22050 to 192000 (default 48000)\n"
+    "  --plot FILE.png     draw the waveform and the energy decay per octave band, with RT60s,\n"
+    "                      of the output or the impulse response\n"
+    "  -q, --quiet         no progress bar and no summary; warnings and errors still show\n"
     "  --plugin PATH       the plug-in module to load (default: the one this build made)\n"
     "  --generate-test-signal FILE   write a short dry stereo test signal and stop\n"
     "  -h, --help          this text\n";
@@ -31,6 +42,22 @@ bool parseNumber(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return *end == '\0' && errno != ERANGE && std::isfinite(value);
+}
+
+bool isWhole(double v, double low, double high) { return v == std::floor(v) && v >= low && v <= high; }
+
+std::string setWholeNumber(const std::string& option, double v, Options& options) {
+    if (option == "--block") {
+        if (!isWhole(v, kMinBlock, kMaxBlock)) return "--block needs a whole number from 1 to 65536";
+        options.block = static_cast<int>(v);
+    } else if (option == "-j") {
+        if (!isWhole(v, 1, kMaxJobs)) return "-j needs a whole number from 1 to " + std::to_string(kMaxJobs);
+        options.jobs = static_cast<int>(v);
+    } else {
+        if (v != 32.0 && v != 64.0) return "--precision is 32 or 64";
+        options.precision = static_cast<int>(v);
+    }
+    return {};
 }
 
 }  // namespace
@@ -82,32 +109,39 @@ std::string parseOptions(const std::vector<std::string>& args, Options& options)
             error = number(options.lowCutHz);
         } else if (arg == "--bypass" && !hasInlineValue) {
             options.bypass = true;
-        } else if (arg == "--block" || arg == "--precision") {
+        } else if ((arg == "-q" || arg == "--quiet") && !hasInlineValue) {
+            options.quiet = true;
+        } else if (arg == "--impulse") {
+            error = value(options.impulsePath);
+        } else if (arg == "--plot") {
+            error = value(options.plotPath);
+        } else if (arg == "--rate") {
+            error = number(options.rate);
+            if (error.empty() && !isWhole(*options.rate, 22050.0, 192000.0))
+                error = "--rate needs a whole number of Hz from 22050 to 192000";
+        } else if (arg == "--block" || arg == "--precision" || arg == "-j") {
             std::optional<double> v;
             error = number(v);
-            if (error.empty() && arg == "--block") {
-                if (*v != std::floor(*v) || *v < kMinBlock || *v > kMaxBlock)
-                    error = "--block needs a whole number from 1 to 65536";
-                else
-                    options.block = static_cast<int>(*v);
-            } else if (error.empty()) {
-                if (*v != 32.0 && *v != 64.0)
-                    error = "--precision is 32 or 64";
-                else
-                    options.precision = static_cast<int>(*v);
-            }
+            if (error.empty()) error = setWholeNumber(arg, *v, options);
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option '" + args[i] + "'";
-        } else if (options.input.empty()) {
-            options.input = arg;
         } else {
-            error = "more than one input file ('" + options.input + "', '" + arg + "')";
+            options.inputs.push_back(arg);
         }
         if (!error.empty()) return error;
     }
     if (options.help || !options.testSignalPath.empty()) return {};
-    if (options.input.empty()) return "no input file";
+    if (!options.plotPath.empty() && extensionOf(options.plotPath) != ".png")
+        return "--plot writes a PNG file (use .png), not '" + options.plotPath + "'";
+    if (!options.impulsePath.empty()) {
+        if (!options.inputs.empty()) return "--impulse takes no input file ('" + options.inputs[0] + "')";
+        if (!options.output.empty()) return "--impulse names its own output; leave out -o";
+        return {};
+    }
+    if (options.rate) return "--rate is for --impulse; a file renders at its own rate";
+    if (options.inputs.empty()) return "no input file";
     if (options.output.empty()) return "no output file (-o OUTPUT)";
+    if (options.inputs.size() > 1 && !options.plotPath.empty()) return "--plot takes one input file";
     return {};
 }
 

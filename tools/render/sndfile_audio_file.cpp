@@ -1,7 +1,6 @@
 // WAV, FLAC and AIFF through libsndfile.
 #include <sndfile.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "audio_file.h"
@@ -9,8 +8,6 @@
 namespace lumeorender {
 
 namespace {
-
-constexpr sf_count_t kChunkFrames = 65536;
 
 // WAV keeps 32-bit float, so nothing clips; FLAC and AIFF get 24-bit PCM, clipped rather than wrapped.
 int formatFor(const std::string& path) {
@@ -21,48 +18,89 @@ int formatFor(const std::string& path) {
     return 0;
 }
 
+class SndfileReader : public AudioReader {
+public:
+    SndfileReader(SNDFILE* file, const SF_INFO& info) : file_(file), info_(info) {}
+    ~SndfileReader() override { sf_close(file_); }
+
+    double sampleRate() const override { return info_.samplerate; }
+    int channelCount() const override { return info_.channels; }
+    size_t frames() const override { return info_.frames > 0 ? static_cast<size_t>(info_.frames) : 0; }
+    std::string error() const override { return sf_error(file_) ? sf_strerror(file_) : ""; }
+
+    size_t read(AudioData& block, size_t frames) override {
+        interleaved_.resize(frames * info_.channels);
+        const sf_count_t got = sf_readf_double(file_, interleaved_.data(), static_cast<sf_count_t>(frames));
+        for (sf_count_t i = 0; i < got; ++i)
+            for (int c = 0; c < info_.channels; ++c) block.channels[c][i] = interleaved_[i * info_.channels + c];
+        return got > 0 ? static_cast<size_t>(got) : 0;
+    }
+
+private:
+    SNDFILE* file_;
+    SF_INFO info_;
+    std::vector<double> interleaved_;
+};
+
+class SndfileWriter : public AudioWriter {
+public:
+    SndfileWriter(SNDFILE* file, int channels) : file_(file), channels_(channels) {
+        sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    }
+    ~SndfileWriter() override {
+        if (file_) sf_close(file_);
+    }
+
+    std::string write(const AudioData& block, size_t frames) override {
+        interleaved_.resize(frames * channels_);
+        for (size_t i = 0; i < frames; ++i)
+            for (int c = 0; c < channels_; ++c) interleaved_[i * channels_ + c] = block.channels[c][i];
+        const auto n = static_cast<sf_count_t>(frames);
+        return sf_writef_double(file_, interleaved_.data(), n) == n ? std::string() : sf_strerror(file_);
+    }
+
+    std::string finish() override {
+        const int result = sf_close(file_);
+        file_ = nullptr;
+        return result == 0 ? std::string() : "cannot finish writing the file";
+    }
+
+private:
+    SNDFILE* file_;
+    int channels_;
+    std::vector<double> interleaved_;
+};
+
 }  // namespace
 
-std::string readAudioFile(const std::string& path, AudioData& audio) {
+std::unique_ptr<AudioReader> openAudioFile(const std::string& path, std::string& error) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) return sf_strerror(nullptr);
-    audio.sampleRate = info.samplerate;
-    audio.channels.assign(info.channels, {});
-    std::vector<double> chunk(static_cast<size_t>(kChunkFrames) * info.channels);
-    for (sf_count_t got; (got = sf_readf_double(file, chunk.data(), kChunkFrames)) > 0;)
-        for (sf_count_t i = 0; i < got; ++i)
-            for (int c = 0; c < info.channels; ++c) audio.channels[c].push_back(chunk[i * info.channels + c]);
-    const std::string error = sf_error(file) ? sf_strerror(file) : "";
-    sf_close(file);
-    return error;
+    if (!file) {
+        error = sf_strerror(nullptr);
+        return nullptr;
+    }
+    return std::make_unique<SndfileReader>(file, info);
 }
 
 std::string checkOutputType(const std::string& path) {
     return formatFor(path) ? std::string() : "unknown file type (use .wav, .flac, .aif or .aiff)";
 }
 
-std::string writeAudioFile(const std::string& path, const AudioData& audio) {
-    if (std::string error = checkOutputType(path); !error.empty()) return error;
+std::unique_ptr<AudioWriter> createAudioFile(const std::string& path, double sampleRate, int channels,
+                                             std::string& error) {
+    error = checkOutputType(path);
+    if (!error.empty()) return nullptr;
     SF_INFO info{};
-    info.samplerate = static_cast<int>(audio.sampleRate);
-    info.channels = audio.channelCount();
+    info.samplerate = static_cast<int>(sampleRate);
+    info.channels = channels;
     info.format = formatFor(path);
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file) return sf_strerror(nullptr);
-    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    const int channels = audio.channelCount();
-    std::vector<double> chunk(static_cast<size_t>(kChunkFrames) * channels);
-    std::string error;
-    for (size_t start = 0; start < audio.frames() && error.empty(); start += kChunkFrames) {
-        const size_t n = std::min<size_t>(kChunkFrames, audio.frames() - start);
-        for (size_t i = 0; i < n; ++i)
-            for (int c = 0; c < channels; ++c) chunk[i * channels + c] = audio.channels[c][start + i];
-        if (sf_writef_double(file, chunk.data(), static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n))
-            error = sf_strerror(file);
+    if (!file) {
+        error = sf_strerror(nullptr);
+        return nullptr;
     }
-    if (sf_close(file) != 0 && error.empty()) error = "cannot finish writing the file";
-    return error;
+    return std::make_unique<SndfileWriter>(file, channels);
 }
 
 }  // namespace lumeorender

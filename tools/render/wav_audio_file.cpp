@@ -4,15 +4,17 @@
 
 namespace lumeorender {
 
-std::string readAudioFile(const std::string& path, AudioData& audio) { return readWav(path, audio); }
+std::unique_ptr<AudioReader> openAudioFile(const std::string& path, std::string& error) { return openWav(path, error); }
 
 std::string checkOutputType(const std::string& path) {
     return extensionOf(path) == ".wav" ? std::string() : "this build writes WAV files only (use .wav)";
 }
 
-std::string writeAudioFile(const std::string& path, const AudioData& audio) {
-    if (std::string error = checkOutputType(path); !error.empty()) return error;
-    return writeWav(path, audio);
+std::unique_ptr<AudioWriter> createAudioFile(const std::string& path, double sampleRate, int channels,
+                                             std::string& error) {
+    error = checkOutputType(path);
+    if (!error.empty()) return nullptr;
+    return createWav(path, sampleRate, channels, error);
 }
 
 }  // namespace lumeorender

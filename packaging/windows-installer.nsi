@@ -7,6 +7,9 @@ Unicode true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
+; A file that cannot be written (a host still has the module loaded) is retried or ends the
+; installation, never skipped: an install with an old module left in it must not report success.
+AllowSkipFiles off
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
@@ -95,7 +98,8 @@ Section "${PRODUCT_NAME}"
 SectionEnd
 
 Section "Uninstall"
-  RMDir /r "${PLUGIN_DIR}\${BUNDLE_NAME}"
+  ; A host that still has the module loaded keeps it until the next restart.
+  RMDir /r /REBOOTOK "${PLUGIN_DIR}\${BUNDLE_NAME}"
   ; The shared folders go only when nothing else is left in them.
   RMDir "${PLUGIN_DIR}"
   Delete "${UNINSTALLER}"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/design.h"
 #include "editor/win32/window_capture.h"
 #include "host/host.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -14,15 +15,16 @@ using namespace lumeo_wine;
 
 namespace {
 
-constexpr int kWidth = 360, kHeight = 510;
+constexpr int kWidth = static_cast<int>(lumeokit::kDesignWidth);
+constexpr int kHeight = static_cast<int>(lumeokit::kDesignHeight);
 
 bool fail(const char* what) {
     std::fprintf(stderr, "lumeo-snapshot: %s\n", what);
     return false;
 }
 
-bool capture(IPlugView& view, IPlugViewContentScaleSupport& scaling, HWND window, int scale,
-             const std::string& folder, const std::string& name) {
+bool capture(IPlugViewContentScaleSupport& scaling, HWND window, int scale, const std::string& folder,
+             const std::string& name) {
     if (scale != 1 && scaling.setContentScaleFactor(static_cast<float>(scale)) != kResultOk)
         return fail("the editor refused the content scale");
     RECT client{};
@@ -48,8 +50,8 @@ bool snapshots(IPluginFactory& factory, const std::string& folder) {
     } else if (view->attached(host.hwnd, kPlatformTypeHWND) != kResultOk) {
         fail("the editor could not be attached");
     } else {
-        saved = capture(*view, *scaling, host.editorWindow(), 1, folder, "snapshot-1x.png") &&
-                capture(*view, *scaling, host.editorWindow(), 2, folder, "snapshot-2x.png");
+        saved = capture(*scaling, host.editorWindow(), 1, folder, "snapshot-1x.png") &&
+                capture(*scaling, host.editorWindow(), 2, folder, "snapshot-2x.png");
         view->removed();
     }
     if (scaling) scaling->release();

@@ -5,7 +5,7 @@ WIN := build/win
 WINEPREFIX := $(abspath $(WIN))/wine
 CTEST_FLAGS ?= --output-on-failure
 
-.PHONY: all deps linux win wine-prefix test test-linux test-win test-asan test-tsan fuzz demo clean
+.PHONY: all deps linux win wine-prefix test test-linux test-win test-asan test-tsan fuzz demo dist install clean
 
 all: linux win
 
@@ -85,6 +85,24 @@ demo: linux win
 	@echo "Wet at Decay 8 s, Mix 60 %, Low Cut 200 Hz:  build/demo/wet-decay-8s.wav"
 	@echo "Impulse response at the defaults:            build/demo/impulse-response.wav"
 	@echo "Its energy decay per octave band and RT60s:  build/demo/impulse-response.png"
+
+# The release files: the Windows installer and zip, the Linux tar.gz, and SHA256SUMS of the three.
+DIST := build/dist
+dist: linux win
+	rm -rf $(DIST)
+	mkdir -p $(DIST)
+	cp $(WIN)/dist/* $(LINUX)/dist/* $(DIST)/
+	cd $(DIST) && sha256sum * > SHA256SUMS
+	@ls -1 $(DIST)
+
+# The Linux bundle into ~/.vst3, or into $(DESTDIR)$(PREFIX)/lib/vst3 when either is given; an
+# earlier installation is replaced.
+VST3_DIR = $(if $(DESTDIR)$(PREFIX),$(DESTDIR)$(PREFIX)/lib/vst3,$(HOME)/.vst3)
+install: linux
+	mkdir -p "$(VST3_DIR)"
+	rm -rf "$(VST3_DIR)/Orvex Lumeo.vst3"
+	cp -R "$(LINUX)/Orvex Lumeo.vst3" "$(VST3_DIR)/"
+	@echo "Installed $(VST3_DIR)/Orvex Lumeo.vst3"
 
 clean:
 	rm -rf build

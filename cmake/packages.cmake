@@ -1,0 +1,22 @@
+# The names of what ships, from the product facts in the one header that holds them.
+file(STRINGS ${CMAKE_SOURCE_DIR}/source/module/product.h product_facts
+     REGEX "^#define LUMEO_(VERSION_STRING|VENDOR|PRODUCT_NAME) ")
+foreach(line IN LISTS product_facts)
+  if(line MATCHES "^#define (LUMEO_[A-Z_]+) \"([^\"]*)\"")
+    set(${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+  endif()
+endforeach()
+string(REPLACE " " "-" package_base "${LUMEO_PRODUCT_NAME}-${LUMEO_VERSION_STRING}")
+set(LUMEO_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
+if(WIN32)
+  set(LUMEO_ARCHIVE ${LUMEO_DIST_DIR}/${package_base}-windows-x64.zip)
+  set(LUMEO_INSTALLER ${LUMEO_DIST_DIR}/${package_base}-windows-x64-setup.exe)
+else()
+  set(LUMEO_ARCHIVE ${LUMEO_DIST_DIR}/${package_base}-linux-x86_64.tar.gz)
+endif()
+# Packages of another version left from earlier builds must not be shipped with these.
+file(GLOB stale_packages ${LUMEO_DIST_DIR}/*)
+list(REMOVE_ITEM stale_packages ${LUMEO_ARCHIVE} ${LUMEO_INSTALLER})
+if(stale_packages)
+  file(REMOVE ${stale_packages})
+endif()

@@ -77,6 +77,7 @@ public:
     void activateControl(ControlIndex index);
     void closeMenu();
     void closeAbout();
+    void closeGuide();
 
     // Setting a knob through kMsgSetControlValue. The message's lParam is only ever read when it is
     // the address that armControlValue handed out: the sender stores the value here, sends the
@@ -90,6 +91,8 @@ public:
     UiState& ui() { return ui_; }
     EditorModel& model() { return model_; }
     EditorPlatform& platform() { return *platform_; }
+    // The host's frame given in setFrame; null before and after.
+    Steinberg::IPlugFrame* frame() const { return plugFrame; }
     orvex::updates::Session& updateChecker() { return updateChecker_; }
     const Artwork* artwork() const { return artwork_.get(); }
 
@@ -106,6 +109,8 @@ private:
     void cancelDrag();
     void moveFocusInMenu(int step);
     bool keyInAbout(int vk, bool shift);
+    void openGuide();
+    bool keyInGuide(int vk);
     void tabToNextControl(bool shift);
     bool escape();
     bool keyInMenu(int vk);

@@ -1,5 +1,5 @@
-// What activating a control does: the history buttons, the help menu with its update check, and the
-// About panel with its links.
+// What activating a control does: the history buttons, the help menu with its update check, the
+// About panel with its links and the guide panel.
 #include <string>
 
 #include "editor.h"
@@ -16,6 +16,25 @@ void Editor::closeMenu() {
 void Editor::closeAbout() {
     if (!ui_.aboutOpen) return;
     ui_.aboutOpen = false;
+    ui_.focusIndex = kControlHelp;
+    ui_.hoverIndex = kNoControl;
+    platform_->repaint();
+    platform_->notify(WinEvent::kReorder, 0);
+}
+
+void Editor::openGuide() {
+    ui_.focusIndex = kControlCloseGuide;
+    ui_.guideOpen = true;
+    ui_.hoverIndex = kNoControl;
+    platform_->takeFocus();
+    platform_->notify(WinEvent::kFocus, kControlCloseGuide + 1);
+    platform_->repaint();
+    platform_->notify(WinEvent::kReorder, 0);
+}
+
+void Editor::closeGuide() {
+    if (!ui_.guideOpen) return;
+    ui_.guideOpen = false;
     ui_.focusIndex = kControlHelp;
     ui_.hoverIndex = kNoControl;
     platform_->repaint();
@@ -44,6 +63,10 @@ void Editor::activateControl(ControlIndex index) {
         activateInAbout(index);
         return;
     }
+    if (ui_.guideOpen) {
+        if (index == kControlCloseGuide) closeGuide();
+        return;
+    }
     if (index < 0 || !isEnabled(ui_, model_, index)) return;
     switch (index) {
         case kControlUndo:
@@ -67,7 +90,10 @@ void Editor::activateControl(ControlIndex index) {
             break;
         case kControlUserGuide:
             leaveMenu(kControlHelp);
-            model_.showHelp(platform_->windowHandle(), kUserGuide);
+            if (platform_->guideInEditor())
+                openGuide();
+            else
+                model_.showHelp(platform_->windowHandle(), kUserGuide);
             break;
         case kControlReportIssue:
             leaveMenu(kControlHelp);

@@ -59,7 +59,7 @@ inline constexpr RectF kAboutControlRects[3] = {{299, 175, 25, 25}, {39, 296, 14
 inline constexpr RectF kHeaderRect{0, 0, 360, 34};
 inline constexpr RectF kArtworkRect{0, 34, 360, 476};
 inline constexpr RectF kAboutBox{22, 162, 316, 186};
-inline constexpr RectF kGuideBox{14, 44, 332, 452};
+inline constexpr RectF kGuideBox{14, 44, 332, 322};
 inline constexpr RectF kGuideCloseRect{307, 54, 25, 25};
 inline constexpr PointF kMenuPanelOrigin{130, 37};
 inline constexpr float kMenuPanelWidth = 222;

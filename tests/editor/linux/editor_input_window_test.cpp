@@ -218,7 +218,7 @@ TEST_F(EditorInputWindowTest, MenuAboutAndGuideOverlaysWithTheirKeysAndLinks) {
     EXPECT_TRUE(guide.save(LUMEO_SCREENSHOT_DIR, "guide.png"));
     EXPECT_TRUE(closeTo(guide.rgb(kHeaderProbeX, kHeaderProbeY), kDimmedHeader, 3))
         << std::hex << guide.rgb(kHeaderProbeX, kHeaderProbeY);
-    EXPECT_TRUE(closeTo(guide.rgb(200, 470), 0x1A2123, 8)) << "the guide's box" << std::hex << guide.rgb(200, 470);
+    EXPECT_TRUE(closeTo(guide.rgb(200, 355), 0x1A2123, 8)) << "the guide box" << std::hex << guide.rgb(200, 355);
     events().clear();
     key(XK_Up);
     parent.movePointer(104, 383);

@@ -57,16 +57,15 @@ std::string utf8Of(std::u16string_view text) {
     return out;
 }
 
-// Pango registers its object types with GLib, which stays loaded for good; Pango must stay too, or a
-// host that unloads this module and loads it again finds GLib pointing into freed memory.
-void keepTextLibrariesLoaded() {
-    static const bool kept = [] {
-        for (const char* library : {"libpango-1.0.so.0", "libpangoft2-1.0.so.0", "libpangocairo-1.0.so.0"})
-            dlopen(library, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-        return true;
-    }();
-    (void)kept;
-}
+// GLib, GObject and Pango keep type registrations and caches in memory that only their own
+// globals reach, and GLib cannot be loaded a second time once it is gone. A host that unloads this
+// module and loads it again must find them as they were, so they stay resident from the start.
+const bool kDrawingLibrariesResident = [] {
+    for (const char* library : {"libglib-2.0.so.0", "libgobject-2.0.so.0", "libpango-1.0.so.0", "libpangoft2-1.0.so.0",
+                                "libpangocairo-1.0.so.0", "libfontconfig.so.1", "libharfbuzz.so.0"})
+        dlopen(library, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    return true;
+}();
 
 }  // namespace
 
@@ -212,7 +211,6 @@ void CairoCanvas::fillRoundedBox(const RectF& r, Argb fill, float radius) {
 void CairoCanvas::drawText(std::u16string_view text, const RectF& r, float size, Argb colour, bool bold,
                            TextAlign align) {
     if (text.empty() || !(size > 0)) return;
-    keepTextLibrariesLoaded();
     PangoLayout* layout = pango_cairo_create_layout(cr_);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);

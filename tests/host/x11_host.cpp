@@ -219,12 +219,12 @@ bool X11Parent::hasXembedInfo(Window child) const {
 
 void X11Parent::movePointer(int x, int y) const {
     XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
-    XFlush(display);
+    XSync(display, False);
 }
 
 void X11Parent::button(unsigned int b, bool down) const {
     XTestFakeButtonEvent(display, b, down, CurrentTime);
-    XFlush(display);
+    XSync(display, False);
 }
 
 void X11Parent::key(unsigned long keysym, bool shift) const {
@@ -234,7 +234,7 @@ void X11Parent::key(unsigned long keysym, bool shift) const {
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     if (shift) XTestFakeKeyEvent(display, shiftKey, False, CurrentTime);
-    XFlush(display);
+    XSync(display, False);
 }
 
 }  // namespace lumeohost

@@ -92,7 +92,8 @@ public:
     // Whether a window has the _XEMBED_INFO property at this moment.
     bool hasXembedInfo(Window child) const;
 
-    // Input through the X server (XTest), in screen coordinates.
+    // Input through the X server (XTest), in screen coordinates; the server has sent the resulting
+    // events on when these return.
     void movePointer(int x, int y) const;
     void button(unsigned int button, bool down) const;
     // keysym pressed and released, with Shift held around it when asked.

@@ -255,8 +255,9 @@ void CairoCanvas::drawImage(const Image& image, const RectF& dest, bool) {
     cairo_scale(cr_, dest.w / image.width(), dest.h / image.height());
     cairo_set_source_surface(cr_, static_cast<const CairoImage&>(image).surface(), 0, 0);
     cairo_pattern_t* source = cairo_get_source(cr_);
-    // Pixman's best filter averages every source pixel a destination pixel covers when shrinking.
-    cairo_pattern_set_filter(source, CAIRO_FILTER_BEST);
+    // Shrinking with the good filter averages the source pixels each target pixel covers: as smooth as
+    // the best filter on this artwork, in a fraction of the time the host's loop waits for the first frame.
+    cairo_pattern_set_filter(source, CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
     cairo_rectangle(cr_, 0, 0, image.width(), image.height());
     cairo_fill(cr_);

@@ -4,7 +4,6 @@
 #include <pango/pangocairo.h>
 
 #include <numbers>
-#include <string>
 
 namespace lumeokit::x11 {
 
@@ -30,32 +29,6 @@ void roundedPath(cairo_t* cr, const RectF& r, float radius) {
     cairo_close_path(cr);
 }
 
-std::string utf8Of(std::u16string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // GLib, GObject and Pango keep type registrations and caches in memory that only their own
 // globals reach, and GLib cannot be loaded a second time once it is gone. A host that unloads this
@@ -226,11 +199,13 @@ void CairoCanvas::drawText(std::u16string_view text, const RectF& r, float size,
     pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
     pango_layout_set_font_description(layout, font);
     pango_font_description_free(font);
-    const std::string utf8 = utf8Of(text);
-    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    gchar* utf8 = g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(text.data()), static_cast<glong>(text.size()),
+                                  nullptr, nullptr, nullptr);
+    pango_layout_set_text(layout, utf8 ? utf8 : "", -1);
+    g_free(utf8);
 
-    PangoRectangle ink, logical;
-    pango_layout_get_extents(layout, &ink, &logical);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
     const double w = static_cast<double>(logical.width) / PANGO_SCALE;
     const double h = static_cast<double>(logical.height) / PANGO_SCALE;
     const double padding = size / 6.0;

@@ -1,6 +1,7 @@
 // The editor's X11 child window: its own XCB connection, the window inside the host's parent with
 // XEmbed information, the host's run loop for the connection's events and the poll timer, and Cairo
-// for the drawing and the artwork, frames sent to the window as images. Nothing here waits on the server once the window is attached.
+// for the drawing and the artwork, with frames sent to the window as images. Nothing here waits on
+// the server once the window is attached.
 #pragma once
 
 #include <xcb/xcb.h>

@@ -163,6 +163,24 @@ TEST_F(EditorInputWindowTest, TwoClosePressesAreADoubleClickThatRestoresTheDefau
     EXPECT_NEAR(value(kMix), 0.5, 1e-9);
 }
 
+TEST_F(EditorInputWindowTest, HoverEndsWhenThePointerLeavesAndTheMenuClosesWhenTheFocusGoes) {
+    constexpr int kHelpHighlightX = 327, kHelpHighlightY = 26;  // inside the Help button's highlight
+    parent.movePointer(600, 600);  // in the host's window, outside the editor
+    EXPECT_TRUE(closeTo(shot().rgb(kHelpHighlightX, kHelpHighlightY), kMenuPanel, 2));
+    parent.movePointer(338, 16);
+    EXPECT_TRUE(closeTo(shot().rgb(kHelpHighlightX, kHelpHighlightY), 0x394546, 3)) << "hovered";
+    parent.movePointer(600, 600);
+    EXPECT_TRUE(closeTo(shot().rgb(kHelpHighlightX, kHelpHighlightY), kMenuPanel, 2)) << "left";
+
+    click(338, 16);
+    ASSERT_TRUE(closeTo(shot().rgb(kMenuProbeX, kMenuProbeY), kMenuPanel, 2)) << "the click opened the menu";
+    XSetInputFocus(parent.display, parent.window, RevertToParent, CurrentTime);
+    XSync(parent.display, False);
+    EXPECT_FALSE(closeTo(shot().rgb(kMenuProbeX, kMenuProbeY), kMenuPanel, 2)) << "losing the focus closed it";
+    key(XK_Up);
+    EXPECT_TRUE(events().empty()) << "keys go to the host's window now";
+}
+
 TEST_F(EditorInputWindowTest, KeysThroughTheServerAndFromTheHost) {
     click(180, 215);  // focuses Decay
     events().clear();

@@ -39,7 +39,7 @@ void drawAboutPanel(Canvas& canvas, const Scene& scene) {
     canvas.drawRoundedBox(kAboutBox, kBoxFill, kBoxOutline, 8);
     canvas.drawText(u"About " + fromAscii(product::kName), {39, 176, 253, 29}, 20, kTitleColour, true,
                     TextAlign::kNear);
-    canvas.drawText(versionLine("Windows VST3"), {39, 208, 280, 20}, 12, kDimText, false, TextAlign::kNear);
+    canvas.drawText(versionLine(product::kBuildName), {39, 208, 280, 20}, 12, kDimText, false, TextAlign::kNear);
     canvas.drawText(u"Independent reverb implementation", {39, 231, 280, 22}, 14, kTitleColour, false,
                     TextAlign::kNear);
     // The second notice line is empty in this release; its place is kept.

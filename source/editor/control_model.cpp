@@ -32,12 +32,14 @@ float menuPanelHeight(UpdateStatus status) {
 
 int controlCount(const UiState& state) {
     if (state.aboutOpen) return 9;
+    if (state.guideOpen) return 7;
     if (!state.menuOpen) return kMainControlCount;
     return menuControlCount(state.updateStatus);
 }
 
 bool isEnabled(const UiState& state, EditorModel& model, ControlIndex index) {
     if (state.aboutOpen) return index >= kControlCloseAbout && index <= kControlPluginPage;
+    if (state.guideOpen) return index == kControlCloseGuide;
     if (index < 0 || index >= controlCount(state) || index == kControlUpdateStatus) return false;
     if (index == kControlUndo) return model.canUndo();
     if (index == kControlRedo) return model.canRedo();
@@ -51,6 +53,7 @@ ControlIndex hitTest(const UiState& state, float x, float y) {
             if (kAboutControlRects[i].contains(x, y)) return kControlCloseAbout + i;
         return kNoControl;
     }
+    if (state.guideOpen) return kGuideCloseRect.contains(x, y) ? kControlCloseGuide : kNoControl;
     if (state.menuOpen) {
         for (ControlIndex i = kMenuFirstRow; i < controlCount(state); ++i)
             if (menuRowRect(i).contains(x, y)) return i == kControlUpdateStatus ? kNoControl : i;
@@ -83,6 +86,7 @@ std::u16string controlName(const UiState& state, ControlIndex index) {
         if (index >= kControlCloseAbout && index <= kControlPluginPage) return kAboutNames[index - kControlCloseAbout];
         return kWindowTitle;
     }
+    if (state.guideOpen) return index == kControlCloseGuide ? u"Close guide" : kWindowTitle;
     if (index == kControlCheckUpdates && state.updateStatus == UpdateStatus::Checking) return u"Checking...";
     if (state.menuOpen) {
         if (index >= kMenuFirstRow && index <= kControlAbout) return kMenuNames[index - kMenuFirstRow];

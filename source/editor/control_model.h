@@ -26,6 +26,8 @@ inline constexpr ControlIndex kControlDownload = 11;
 inline constexpr ControlIndex kControlCloseAbout = 6;
 inline constexpr ControlIndex kControlWebsite = 7;
 inline constexpr ControlIndex kControlPluginPage = 8;
+// The one control while the guide panel is open.
+inline constexpr ControlIndex kControlCloseGuide = 6;
 
 inline constexpr int kKnobCount = 3;
 inline constexpr int kMainControlCount = 6;
@@ -57,6 +59,8 @@ inline constexpr RectF kAboutControlRects[3] = {{299, 175, 25, 25}, {39, 296, 14
 inline constexpr RectF kHeaderRect{0, 0, 360, 34};
 inline constexpr RectF kArtworkRect{0, 34, 360, 476};
 inline constexpr RectF kAboutBox{22, 162, 316, 186};
+inline constexpr RectF kGuideBox{14, 44, 332, 322};
+inline constexpr RectF kGuideCloseRect{307, 54, 25, 25};
 inline constexpr PointF kMenuPanelOrigin{130, 37};
 inline constexpr float kMenuPanelWidth = 222;
 

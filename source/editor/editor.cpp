@@ -45,12 +45,12 @@ void Editor::forgetPolledValues() {
 }
 
 tresult PLUGIN_API Editor::isPlatformTypeSupported(FIDString type) {
-    return type && std::strcmp(type, kPlatformTypeHWND) == 0 ? kResultTrue : kResultFalse;
+    return type && std::strcmp(type, platform_->platformType()) == 0 ? kResultTrue : kResultFalse;
 }
 
 tresult PLUGIN_API Editor::attached(void* parent, FIDString type) {
     if (!parent || !type || platform_->hasWindow() || !platform_->graphicsAvailable() ||
-        std::strcmp(type, kPlatformTypeHWND) != 0)
+        std::strcmp(type, platform_->platformType()) != 0)
         return kResultFalse;
     artwork_.reset();
     artwork_ = platform_->loadArtwork();

@@ -78,6 +78,7 @@ public:
     void activateControl(ControlIndex index);
     void closeMenu();
     void closeAbout();
+    void closeGuide();
 
     // Setting a knob through kMsgSetControlValue. The message's lParam is only ever read when it is
     // the address that armControlValue handed out: the sender stores the value here, sends the
@@ -98,6 +99,8 @@ public:
     UiState& ui() { return ui_; }
     EditorModel& model() { return model_; }
     EditorPlatform& platform() { return *platform_; }
+    // The host's frame given in setFrame; null before and after.
+    Steinberg::IPlugFrame* frame() const { return plugFrame; }
     orvex::updates::Session& updateChecker() { return updateChecker_; }
     const Artwork* artwork() const { return artwork_.get(); }
 
@@ -115,6 +118,9 @@ private:
     void cancelDrag();
     void moveFocusInMenu(int step);
     bool keyInAbout(int vk, bool shift);
+    void openGuide();
+    void closePanel(bool UiState::*open);
+    bool keyInGuide(int vk);
     void tabToNextControl(bool shift);
     bool escape();
     bool keyInMenu(int vk);

@@ -1,5 +1,5 @@
-// What activating a control does: the history buttons, the help menu with its update check, and the
-// About panel with its links.
+// What activating a control does: the history buttons, the help menu with its update check, the
+// About panel with its links and the guide panel.
 #include <string>
 
 #include "editor.h"
@@ -21,14 +21,27 @@ void Editor::closeMenu() {
     announceChanges(before);
 }
 
-void Editor::closeAbout() {
-    if (!ui_.aboutOpen) return;
+// The About and guide panels close alike: the focus comes back to Help, which opened them.
+void Editor::closePanel(bool UiState::*open) {
+    if (!(ui_.*open)) return;
     const Announced before = announced();
-    ui_.aboutOpen = false;
+    ui_.*open = false;
     ui_.focusIndex = kControlHelp;
     ui_.hoverIndex = kNoControl;
     platform_->repaint();
     announceChanges(before);
+}
+
+void Editor::closeAbout() { closePanel(&UiState::aboutOpen); }
+
+void Editor::closeGuide() { closePanel(&UiState::guideOpen); }
+
+void Editor::openGuide() {
+    const Announced before = announced();
+    ui_.guideOpen = true;
+    ui_.hoverIndex = kNoControl;
+    focusControl(kControlCloseGuide);
+    announceChanges({ui_.focusIndex, before.childCount});
 }
 
 // The menu rows that leave the menu before they act, so that a modal box or the browser finds it shut.
@@ -49,6 +62,10 @@ void Editor::activateInAbout(ControlIndex index) {
 void Editor::activateControl(ControlIndex index) {
     if (ui_.aboutOpen) {
         activateInAbout(index);
+        return;
+    }
+    if (ui_.guideOpen) {
+        if (index == kControlCloseGuide) closeGuide();
         return;
     }
     if (index < 0 || !isEnabled(ui_, model_, index)) return;
@@ -76,7 +93,10 @@ void Editor::activateControl(ControlIndex index) {
             break;
         case kControlUserGuide:
             leaveMenu();
-            model_.showHelp(platform_->windowHandle(), kUserGuide);
+            if (platform_->guideInEditor())
+                openGuide();
+            else
+                model_.showHelp(platform_->windowHandle(), kUserGuide);
             break;
         case kControlReportIssue:
             leaveMenu();

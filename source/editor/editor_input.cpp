@@ -105,6 +105,10 @@ void Editor::pointerPressed(PointF point) {
         if (!kAboutBox.contains(point.x, point.y)) closeAbout();
         return;
     }
+    if (i < 0 && ui_.guideOpen) {
+        if (!kGuideBox.contains(point.x, point.y)) closeGuide();
+        return;
+    }
     if (i <= kControlRedo && ui_.menuOpen) {
         closeMenu();
         platform_->repaint();
@@ -135,7 +139,7 @@ void Editor::applyWheel(double steps, PointF point) {
         ui_.focusCuesVisible = false;
         platform_->repaint();
     }
-    if (ui_.menuOpen || ui_.aboutOpen) return;
+    if (ui_.menuOpen || ui_.aboutOpen || ui_.guideOpen) return;
     ControlIndex i = hitTest(ui_, point.x, point.y);
     if (!isKnob(i)) i = ui_.focusIndex;
     if (!isKnob(i)) return;
@@ -183,6 +187,14 @@ bool Editor::keyInAbout(int vk, bool shift) {
         closeAbout();
     }
     return true;  // the panel is modal: every key stays with it
+}
+
+bool Editor::keyInGuide(int vk) {
+    if (vk == keys::kTab)
+        focusControl(kControlCloseGuide);
+    else if (vk == keys::kEscape || vk == keys::kReturn || vk == keys::kSpace)
+        closeGuide();
+    return true;  // modal like the About panel
 }
 
 void Editor::tabToNextControl(bool shift) {
@@ -256,6 +268,8 @@ bool Editor::handleKey(int vk, bool ctrlOrAlt, bool shift) {
     bool handled = true;
     if (ui_.aboutOpen)
         handled = keyInAbout(vk, shift);
+    else if (ui_.guideOpen)
+        handled = keyInGuide(vk);
     else if (vk == keys::kTab)
         tabToNextControl(shift);
     else if (vk == keys::kEscape)
@@ -274,7 +288,7 @@ bool Editor::handleKey(int vk, bool ctrlOrAlt, bool shift) {
 
 tresult PLUGIN_API Editor::onWheel(float distance) {
     if (!std::isfinite(distance)) return kInvalidArgument;
-    if (ui_.aboutOpen || !isKnob(ui_.focusIndex)) return kResultFalse;
+    if (ui_.aboutOpen || ui_.guideOpen || !isKnob(ui_.focusIndex)) return kResultFalse;
     const RectF& knob = kMainControlRects[ui_.focusIndex];
     applyWheel(distance, {knob.x + 2, knob.y + 2});
     return kResultOk;
@@ -296,7 +310,8 @@ const double* Editor::armControlValue(double value) {
 bool Editor::receiveControlValue(uintptr_t index, intptr_t address) {
     const bool ours = pendingControlValueArmed_ && address == reinterpret_cast<intptr_t>(&pendingControlValue_);
     pendingControlValueArmed_ = false;
-    if (!ours || index >= static_cast<uintptr_t>(kKnobCount) || ui_.aboutOpen || dragging()) return false;
+    if (!ours || index >= static_cast<uintptr_t>(kKnobCount) || ui_.aboutOpen || ui_.guideOpen || dragging())
+        return false;
     setKnobValue(static_cast<ControlIndex>(index), pendingControlValue_);
     return true;
 }

@@ -1,4 +1,5 @@
-// What the editor needs from the windowing system. The Win32 backend implements it; tests record it.
+// What the editor needs from the windowing system. The Win32 and X11 backends implement it; tests
+// record it.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,10 @@ class EditorPlatform {
 public:
     virtual ~EditorPlatform() = default;
 
+    // The VST 3 platform type of the parent handles this platform's windows take.
+    virtual const char* platformType() const = 0;
+    // Whether the user guide is an overlay panel of the editor (true) or the model's own window.
+    virtual bool guideInEditor() const = 0;
     // Whether the drawing library started with the editor.
     virtual bool graphicsAvailable() const = 0;
     // Decodes and checks both images; null when either is missing or unusable.

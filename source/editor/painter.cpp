@@ -6,6 +6,7 @@
 
 #include "about_panel.h"
 #include "control_model.h"
+#include "guide_panel.h"
 #include "help_menu.h"
 
 namespace lumeokit {
@@ -161,7 +162,8 @@ void drawHeader(Canvas& canvas, const Scene& scene) {
     canvas.drawLine({62, 8}, {62, 24}, {kDividerColour, 1});
 
     const UiState& ui = scene.ui;
-    const bool enabled[3] = {!ui.aboutOpen && scene.model.canUndo(), !ui.aboutOpen && scene.model.canRedo(), true};
+    const bool modal = ui.aboutOpen || ui.guideOpen;
+    const bool enabled[3] = {!modal && scene.model.canUndo(), !modal && scene.model.canRedo(), true};
     const bool highlighted[3] = {ui.hoverIndex == kControlUndo, ui.hoverIndex == kControlRedo,
                                  ui.hoverIndex == kControlHelp || ui.menuOpen};
     for (int b = 0; b < 3; ++b) {
@@ -218,6 +220,8 @@ void Painter::paint(PaintDevice& device, int width, int height, const Scene& sce
             drawHelpMenu(*canvas, scene);
         else if (scene.ui.aboutOpen)
             drawAboutPanel(*canvas, scene);
+        else if (scene.ui.guideOpen)
+            drawGuidePanel(*canvas, scene);
     }
     device.present(*frameBitmap_);
 }

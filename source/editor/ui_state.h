@@ -16,6 +16,7 @@ inline constexpr ControlIndex kNoControl = -1;
 struct UiState {
     bool menuOpen = false;
     bool aboutOpen = false;
+    bool guideOpen = false;
     bool focusCuesVisible = false;
     UpdateStatus updateStatus = UpdateStatus::Idle;
     ControlIndex focusIndex = kNoControl;

@@ -36,6 +36,12 @@ inline constexpr const char* kReportUrl =
     "&format=VST3";
 inline constexpr const char* kProductPageUrl = "https://" LUMEO_WEB_HOST "/#/plugins/" LUMEO_PRODUCT_ID;
 inline constexpr const char* kSdkVersion = "VST 3.8.1";
+// The build named in the About panel.
+#if defined(_WIN32)
+inline constexpr const char* kBuildName = "Windows VST3";
+#else
+inline constexpr const char* kBuildName = "Linux VST3";
+#endif
 inline constexpr const char* kCategory = "Audio Module Class";
 inline constexpr const char* kSubCategories = "Fx|Reverb";
 

@@ -1,5 +1,5 @@
-// Linux: web pages through xdg-open, started directly (no shell) with an argument vector. There is
-// no editor on this platform yet, so the guide is not shown.
+// Linux: web pages through xdg-open, started directly (no shell) with an argument vector. The editor
+// shows the guide as a panel of its own here, so there is no window to open for it.
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>

@@ -7,6 +7,8 @@
 #include "pluginterfaces/vst/vstspeaker.h"
 #if defined(_WIN32)
 #include "editor/win32/editor_view.h"
+#elif defined(__linux__)
+#include "editor/linux/editor_view.h"
 #endif
 
 namespace lumeokit {
@@ -48,12 +50,16 @@ tresult PLUGIN_API Plugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue v
     return SingleComponentEffect::setParamNormalized(id, v);
 }
 
-// The editor exists only as a Win32 window; other platforms get no view.
+// The editor is a Win32 window on Windows and an X11 window on Linux; other platforms get no view.
 IPlugView* PLUGIN_API Plugin::createView(FIDString name) {
+    if (!name || std::strcmp(name, "editor") != 0) return nullptr;
 #if defined(_WIN32)
-    if (name && std::strcmp(name, "editor") == 0) return win32::createEditorView(*this, unknownCast());
-#endif
+    return win32::createEditorView(*this, unknownCast());
+#elif defined(__linux__)
+    return x11::createEditorView(*this, unknownCast(), *helpLauncher_);
+#else
     return nullptr;
+#endif
 }
 
 }  // namespace lumeokit

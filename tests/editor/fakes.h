@@ -74,7 +74,10 @@ public:
     bool artworkLoads = true;
     bool windowCreates = true;
     bool keyboardFocus = false;
+    bool guideOverlay = false;
 
+    const char* platformType() const override { return Steinberg::kPlatformTypeHWND; }
+    bool guideInEditor() const override { return guideOverlay; }
     bool graphicsAvailable() const override { return graphics; }
     std::unique_ptr<Artwork> loadArtwork() override {
         ++log_.artworkLoads;

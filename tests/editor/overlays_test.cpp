@@ -166,7 +166,11 @@ TEST_F(OverlayTest, AboutPanelDimsTheEditorAndShowsItsTextsAndLinks) {
         bool bold;
     } texts[] = {
         {u"About Orvex Lumeo", {39, 176, 253, 29, 20, 0}, 0xFFF4EBD6, true},
+#if defined(_WIN32)
         {u"2.0.0  \u00B7  Windows VST3", {39, 208, 280, 20, 12, 0}, 0xFFC6D4CA, false},
+#else
+        {u"2.0.0  \u00B7  Linux VST3", {39, 208, 280, 20, 12, 0}, 0xFFC6D4CA, false},
+#endif
         {u"Independent reverb implementation", {39, 231, 280, 22, 14, 0}, 0xFFF4EBD6, false},
         {u"Orvex website", {39, 296, 143, 32, 12.5f, 1}, 0xFFA9EBEF, true},
         {u"Lumeo plugin page", {191, 296, 129, 32, 12.5f, 1}, 0xFFA9EBEF, true},

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "editor/editor_platform.h"
+#include "pluginterfaces/gui/iplugview.h"
 
 namespace lumeokit::win32 {
 
@@ -15,6 +16,9 @@ public:
     Win32Platform();
     ~Win32Platform() override;
 
+    const char* platformType() const override { return Steinberg::kPlatformTypeHWND; }
+    // Windows shows the guide in a message box of its own.
+    bool guideInEditor() const override { return false; }
     bool graphicsAvailable() const override { return gdiplusToken_ != 0; }
     std::unique_ptr<Artwork> loadArtwork() override;
     bool createWindow(Editor& editor, void* parent, int width, int height) override;

@@ -1,0 +1,137 @@
+#include "input_events.h"
+
+#include <cstdlib>
+
+#include "editor/editor.h"
+#include "x11_platform.h"
+
+namespace lumeokit::x11 {
+
+namespace {
+
+// Two presses of the first button this close in time and place make a double-click.
+constexpr xcb_timestamp_t kDoubleClickMs = 400;
+constexpr int kDoubleClickPixels = 4;
+
+constexpr xcb_button_t kWheelUp = 4;
+constexpr xcb_button_t kWheelDown = 5;
+
+// The X keysyms the editor answers to, as the virtual keys its rules are written in.
+struct KeysymKey {
+    xcb_keysym_t keysym;
+    int virtualKey;
+};
+constexpr KeysymKey kKeys[] = {
+    {0xFF09, keys::kTab},  {0xFE20, keys::kTab},   {0xFF0D, keys::kReturn}, {0xFF8D, keys::kReturn},
+    {0xFF1B, keys::kEscape}, {0x0020, keys::kSpace}, {0xFF50, keys::kHome},   {0xFF57, keys::kEnd},
+    {0xFF51, keys::kLeft}, {0xFF52, keys::kUp},    {0xFF53, keys::kRight},  {0xFF54, keys::kDown},
+};
+constexpr xcb_keysym_t kShiftLeft = 0xFFE1;
+constexpr xcb_keysym_t kShiftRight = 0xFFE2;
+
+bool shiftIn(uint16_t state) { return state & XCB_MOD_MASK_SHIFT; }
+bool ctrlOrAltIn(uint16_t state) { return state & (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1); }
+
+}  // namespace
+
+bool InputEvents::handle(X11Platform& p, const xcb_generic_event_t& event) {
+    Editor& editor = *p.editor_;
+    // Through the rectangle the painter draws into, whatever size the host gave the window.
+    auto point = [&editor](int x, int y) {
+        return editor.designPointAt(static_cast<float>(x), static_cast<float>(y));
+    };
+    switch (event.response_type & 0x7F) {
+        case XCB_MOTION_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
+            p.shift_ = shiftIn(e.state);
+            editor.pointerMoved(point(e.event_x, e.event_y));
+            return true;
+        }
+        case XCB_BUTTON_PRESS: buttonPressed(p, reinterpret_cast<const xcb_button_press_event_t&>(event)); return true;
+        case XCB_BUTTON_RELEASE:
+            if (reinterpret_cast<const xcb_button_release_event_t&>(event).detail == XCB_BUTTON_INDEX_1)
+                editor.endDrag();
+            return true;
+        case XCB_LEAVE_NOTIFY:
+            // Crossings that a grab causes are not the pointer leaving.
+            if (reinterpret_cast<const xcb_leave_notify_event_t&>(event).mode == XCB_NOTIFY_MODE_NORMAL)
+                editor.pointerLeft();
+            return true;
+        case XCB_KEY_PRESS: keyPressed(p, reinterpret_cast<const xcb_key_press_event_t&>(event)); return true;
+        case XCB_KEY_RELEASE: keyReleased(p, reinterpret_cast<const xcb_key_release_event_t&>(event)); return true;
+        case XCB_FOCUS_IN:
+        case XCB_FOCUS_OUT: {
+            const auto& e = reinterpret_cast<const xcb_focus_in_event_t&>(event);
+            // Grabs move no focus; the pointer detail is a window below the pointer, not ours.
+            if (e.mode == XCB_NOTIFY_MODE_GRAB || e.mode == XCB_NOTIFY_MODE_UNGRAB ||
+                e.detail == XCB_NOTIFY_DETAIL_POINTER)
+                return true;
+            p.focusChanged((event.response_type & 0x7F) == XCB_FOCUS_IN);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+// The second of two close presses is the double-click instead of a press, and a third starts anew.
+void InputEvents::buttonPressed(X11Platform& p, const xcb_button_press_event_t& e) {
+    Editor& editor = *p.editor_;
+    p.shift_ = shiftIn(e.state);
+    const PointF at = editor.designPointAt(static_cast<float>(e.event_x), static_cast<float>(e.event_y));
+    switch (e.detail) {
+        case XCB_BUTTON_INDEX_1: {
+            const bool close = p.lastPressCounts_ && e.time - p.lastPressTime_ <= kDoubleClickMs &&
+                               std::abs(e.event_x - p.lastPressX_) <= kDoubleClickPixels &&
+                               std::abs(e.event_y - p.lastPressY_) <= kDoubleClickPixels;
+            p.lastPressCounts_ = !close;
+            p.lastPressTime_ = e.time;
+            p.lastPressX_ = e.event_x;
+            p.lastPressY_ = e.event_y;
+            if (close)
+                editor.pointerDoubleClicked(at);
+            else
+                editor.pointerPressed(at);
+            break;
+        }
+        // One notch each; buttons 6 and 7 (sideways) are not a knob's direction.
+        case kWheelUp: editor.applyWheel(1.0, at); break;
+        case kWheelDown: editor.applyWheel(-1.0, at); break;
+        default: break;
+    }
+}
+
+void InputEvents::keyPressed(X11Platform& p, const xcb_key_press_event_t& e) {
+    const size_t slot = static_cast<size_t>(e.detail - p.minKeycode_) * p.keysymsPerKeycode_;
+    if (e.detail < p.minKeycode_ || slot >= p.keysyms_.size()) return;
+    const xcb_keysym_t keysym = p.keysyms_[slot];
+    if (keysym == kShiftLeft || keysym == kShiftRight) {
+        p.shift_ = true;
+        return;
+    }
+    p.shift_ = shiftIn(e.state);
+    for (const KeysymKey& k : kKeys)
+        if (k.keysym == keysym) {
+            p.editor_->handleKey(k.virtualKey, ctrlOrAltIn(e.state), p.shift_);
+            return;
+        }
+}
+
+void InputEvents::keyReleased(X11Platform& p, const xcb_key_release_event_t& e) {
+    const size_t slot = static_cast<size_t>(e.detail - p.minKeycode_) * p.keysymsPerKeycode_;
+    if (e.detail < p.minKeycode_ || slot >= p.keysyms_.size()) return;
+    const xcb_keysym_t keysym = p.keysyms_[slot];
+    if (keysym == kShiftLeft || keysym == kShiftRight) p.shift_ = false;
+}
+
+void X11Platform::captureMouse() {
+    if (!window_) return;
+    const uint16_t events = XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+    // The answer is not awaited: the host's loop must not wait on the server.
+    const xcb_grab_pointer_cookie_t cookie = xcb_grab_pointer(connection_, 0, window_, events, XCB_GRAB_MODE_ASYNC,
+                                                              XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    xcb_discard_reply(connection_, cookie.sequence);
+    grabbed_ = true;
+    xcb_flush(connection_);
+}
+
+}  // namespace lumeokit::x11

@@ -1,0 +1,258 @@
+// The built module's editor on X11 driven through the X server (XTest): drags with the pointer grab,
+// the wheel buttons, double-clicks, keys, the host's key calls, the help menu, the About and guide
+// panels with screenshots, and the links through xdg-open (a stand-in records them).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "module/product.h"
+#include "x11_editor_fixture.h"
+
+namespace lumeo_x11 {
+namespace {
+
+// Pixels that tell the overlays apart: a spot of the menu panel right of its title (artwork when the
+// menu is closed) and a plain spot of the header, which the About and guide panels dim.
+constexpr int kMenuProbeX = 330, kMenuProbeY = 60;
+constexpr int kHeaderProbeX = 150, kHeaderProbeY = 16;
+constexpr uint32_t kMenuPanel = 0x24292A;  // also the header's colour
+constexpr uint32_t kDimmedHeader = 0x131616;
+
+// A stand-in xdg-open first on PATH that writes its arguments to a file instead of opening anything.
+class RecordedLinks {
+public:
+    RecordedLinks() {
+        char pattern[] = "/tmp/lumeo-links-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        const std::string script = folder_ + "/xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << folder_ << "/opened'\n";
+        chmod(script.c_str(), 0755);
+        const char* path = std::getenv("PATH");
+        oldPath_ = path ? path : "";
+        setenv("PATH", (folder_ + ":" + oldPath_).c_str(), 1);
+    }
+    ~RecordedLinks() {
+        setenv("PATH", oldPath_.c_str(), 1);
+        std::remove((folder_ + "/opened").c_str());
+        std::remove((folder_ + "/xdg-open").c_str());
+        rmdir(folder_.c_str());
+    }
+    std::string opened() const {
+        std::ifstream in(folder_ + "/opened");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    std::string folder_, oldPath_;
+};
+
+class EditorInputWindowTest : public X11EditorTest {
+protected:
+    void SetUp() override {
+        X11EditorTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(attach(), kResultOk);
+        pump(100);
+        events().clear();
+    }
+    // A press on the knob, two moves and the release.
+    void drag(int x, int y, int dy) {
+        parent.movePointer(x, y);
+        pump(kApart);
+        parent.button(1, true);
+        pump(30);
+        parent.movePointer(x, y - dy / 2);
+        pump(30);
+        parent.movePointer(x, y - dy);
+        pump(30);
+        parent.button(1, false);
+        pump(40);
+    }
+    bool pointerGrabbedByOthers() {
+        const int result = XGrabPointer(parent.display, parent.window, False, 0, GrabModeAsync, GrabModeAsync, None,
+                                        None, CurrentTime);
+        if (result == GrabSuccess) XUngrabPointer(parent.display, CurrentTime);
+        XSync(parent.display, False);
+        return result == AlreadyGrabbed;
+    }
+};
+
+TEST_F(EditorInputWindowTest, ADragIsOneGestureUnderAPointerGrabAndOneUndoStep) {
+    parent.movePointer(180, 215);
+    pump(20);
+    parent.button(1, true);
+    pump(30);
+    EXPECT_TRUE(pointerGrabbedByOthers()) << "the editor holds the pointer while dragging";
+    parent.movePointer(180, 195);
+    pump(30);
+    parent.movePointer(180, 175);
+    pump(30);
+    parent.button(1, false);
+    pump(40);
+    EXPECT_FALSE(pointerGrabbedByOthers()) << "the release gave the pointer back";
+    EXPECT_NEAR(value(kDecay), kDecayDefault + 0.25, 1e-6);
+    ASSERT_EQ(kinds(), (std::vector<Kind>{Kind::Begin, Kind::Perform, Kind::Perform, Kind::End}));
+    for (const auto& e : events()) EXPECT_EQ(e.id, kDecay);
+    EXPECT_NEAR(events()[1].value, kDecayDefault + 0.125, 1e-6);
+
+    drag(180, 215, 160);
+    EXPECT_NEAR(value(kDecay), 1.0, 1e-6);
+    click(274, 16);  // Undo
+    EXPECT_NEAR(value(kDecay), kDecayDefault + 0.25, 1e-6) << "one undo takes back exactly the last drag";
+    click(274, 16);
+    EXPECT_NEAR(value(kDecay), kDecayDefault, 1e-6);
+}
+
+TEST_F(EditorInputWindowTest, EscapeDuringADragPutsTheStartValueBack) {
+    parent.movePointer(180, 215);
+    pump(20);
+    parent.button(1, true);
+    pump(30);
+    parent.movePointer(180, 175);
+    pump(30);
+    key(XK_Escape);
+    EXPECT_FALSE(pointerGrabbedByOthers());
+    parent.button(1, false);
+    pump(40);
+    EXPECT_EQ(value(kDecay), kDecayDefault);
+    ASSERT_EQ(kinds(), (std::vector<Kind>{Kind::Begin, Kind::Perform, Kind::Perform, Kind::End}));
+    EXPECT_EQ(events()[2].value, kDecayDefault);
+}
+
+TEST_F(EditorInputWindowTest, WheelButtonsStepTheKnobUnderThePointerAndSidewaysButtonsDoNothing) {
+    parent.movePointer(104, 383);
+    pump(20);
+    for (unsigned int b : {5u, 5u, 6u, 7u, 4u}) {
+        parent.button(b, true);
+        parent.button(b, false);
+        pump(30);
+    }
+    EXPECT_NEAR(value(kMix), 0.99, 1e-9);
+    EXPECT_EQ(events().size(), 9u) << "three notches, each one gesture";
+    for (const auto& e : events()) EXPECT_EQ(e.id, kMix);
+}
+
+TEST_F(EditorInputWindowTest, TwoClosePressesAreADoubleClickThatRestoresTheDefault) {
+    drag(104, 383, 80);
+    EXPECT_NEAR(value(kMix), 1.0, 1e-9) << "Mix was already at its top";
+    drag(104, 383, -80);
+    ASSERT_NEAR(value(kMix), 0.5, 1e-9);
+    events().clear();
+    parent.movePointer(104, 383);
+    pump(kApart);
+    for (int press = 0; press < 2; ++press) {
+        parent.button(1, true);
+        parent.button(1, false);
+        pump(20);
+    }
+    pump(40);
+    EXPECT_EQ(value(kMix), 1.0);
+    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::Begin, Kind::End, Kind::Begin, Kind::Perform, Kind::End}))
+        << "the first press begins and ends an empty drag, the second is the double-click";
+
+    // Presses farther apart than the double-click distance are two presses.
+    drag(104, 383, -80);
+    events().clear();
+    click(104, 383);
+    click(110, 383);
+    EXPECT_NEAR(value(kMix), 0.5, 1e-9);
+}
+
+TEST_F(EditorInputWindowTest, HoverEndsWhenThePointerLeavesAndTheMenuClosesWhenTheFocusGoes) {
+    constexpr int kHelpHighlightX = 327, kHelpHighlightY = 26;  // inside the Help button's highlight
+    parent.movePointer(600, 600);  // in the host's window, outside the editor
+    EXPECT_TRUE(closeTo(shot().rgb(kHelpHighlightX, kHelpHighlightY), kMenuPanel, 2));
+    parent.movePointer(338, 16);
+    EXPECT_TRUE(closeTo(shot().rgb(kHelpHighlightX, kHelpHighlightY), 0x394546, 3)) << "hovered";
+    parent.movePointer(600, 600);
+    EXPECT_TRUE(closeTo(shot().rgb(kHelpHighlightX, kHelpHighlightY), kMenuPanel, 2)) << "left";
+
+    click(338, 16);
+    ASSERT_TRUE(closeTo(shot().rgb(kMenuProbeX, kMenuProbeY), kMenuPanel, 2)) << "the click opened the menu";
+    XSetInputFocus(parent.display, parent.window, RevertToParent, CurrentTime);
+    XSync(parent.display, False);
+    EXPECT_FALSE(closeTo(shot().rgb(kMenuProbeX, kMenuProbeY), kMenuPanel, 2)) << "losing the focus closed it";
+    key(XK_Up);
+    EXPECT_TRUE(events().empty()) << "keys go to the host's window now";
+}
+
+TEST_F(EditorInputWindowTest, KeysThroughTheServerAndFromTheHost) {
+    click(180, 215);  // focuses Decay
+    events().clear();
+    key(XK_Up);
+    key(XK_Up, true);
+    EXPECT_NEAR(value(kDecay), kDecayDefault + 0.011, 1e-9);
+    key(XK_Home);
+    EXPECT_EQ(value(kDecay), 0.0);
+    key(XK_End);
+    EXPECT_EQ(value(kDecay), 1.0);
+    EXPECT_EQ(events().size(), 12u);
+    key(XK_Tab);  // Mix
+    key(XK_Down);
+    EXPECT_NEAR(value(kMix), 0.99, 1e-9);
+    key(XK_Tab, true);  // back to Decay
+    key(XK_Left);
+    EXPECT_NEAR(value(kDecay), 0.99, 1e-9);
+
+    EXPECT_EQ(view->onKeyDown(0, 14 /* KEY_DOWN */, 1 /* Shift */), kResultTrue);
+    EXPECT_NEAR(value(kDecay), 0.989, 1e-9);
+    EXPECT_EQ(view->onKeyDown(0, 12 /* KEY_UP */, 4 /* Control */), kResultFalse);
+    EXPECT_EQ(view->onWheel(1), kResultOk);
+    EXPECT_NEAR(value(kDecay), 0.999, 1e-9);
+}
+
+TEST_F(EditorInputWindowTest, MenuAboutAndGuideOverlaysWithTheirKeysAndLinks) {
+    RecordedLinks links;
+    EXPECT_FALSE(closeTo(shot().rgb(kMenuProbeX, kMenuProbeY), kMenuPanel, 2)) << "no menu yet";
+    click(338, 16);  // Help
+    const WindowImage menu = shot();
+    EXPECT_TRUE(menu.save(LUMEO_SCREENSHOT_DIR, "menu-idle.png"));
+    EXPECT_TRUE(closeTo(menu.rgb(kMenuProbeX, kMenuProbeY), kMenuPanel, 2));
+    EXPECT_TRUE(closeTo(menu.rgb(137, 115), 0x344041, 4)) << "User guide has the focus highlight";
+    key(XK_Escape);
+    EXPECT_FALSE(closeTo(shot().rgb(kMenuProbeX, kMenuProbeY), kMenuPanel, 2)) << "Escape closed the menu";
+
+    click(338, 16);
+    click(200, 208);  // About
+    const WindowImage about = shot();
+    EXPECT_TRUE(about.save(LUMEO_SCREENSHOT_DIR, "about.png"));
+    EXPECT_TRUE(closeTo(about.rgb(kHeaderProbeX, kHeaderProbeY), kDimmedHeader, 3))
+        << std::hex << about.rgb(kHeaderProbeX, kHeaderProbeY);
+    click(110, 312);  // Orvex website
+    click(255, 312);  // Lumeo plugin page
+    pump(300);
+    EXPECT_EQ(links.opened(), std::string(lumeokit::product::kWebSite) + "/\n" + lumeokit::product::kProductPageUrl + "\n");
+    key(XK_Escape);
+    EXPECT_TRUE(closeTo(shot().rgb(kHeaderProbeX, kHeaderProbeY), kMenuPanel, 2)) << "Escape closed About";
+
+    click(338, 16);
+    click(200, 115);  // User guide
+    const WindowImage guide = shot();
+    EXPECT_TRUE(guide.save(LUMEO_SCREENSHOT_DIR, "guide.png"));
+    EXPECT_TRUE(closeTo(guide.rgb(kHeaderProbeX, kHeaderProbeY), kDimmedHeader, 3))
+        << std::hex << guide.rgb(kHeaderProbeX, kHeaderProbeY);
+    EXPECT_TRUE(closeTo(guide.rgb(200, 355), 0x1A2123, 8)) << "the guide box" << std::hex << guide.rgb(200, 355);
+    events().clear();
+    key(XK_Up);
+    parent.movePointer(104, 383);
+    pump(20);
+    parent.button(4, true);
+    parent.button(4, false);
+    pump(30);
+    EXPECT_TRUE(events().empty()) << "the guide is modal";
+    key(XK_Escape);
+    EXPECT_TRUE(closeTo(shot().rgb(kHeaderProbeX, kHeaderProbeY), kMenuPanel, 2)) << "Escape closed the guide";
+
+    click(338, 16);
+    click(200, 115);
+    click(319, 66);  // the guide's close button
+    EXPECT_TRUE(closeTo(shot().rgb(kHeaderProbeX, kHeaderProbeY), kMenuPanel, 2)) << "the close button closed it";
+}
+
+}  // namespace
+}  // namespace lumeo_x11

@@ -1,0 +1,120 @@
+// The built module's editor on X11 through a host's parent window, run loop and frame: attaching and
+// removing in the orders hosts use, the run loop's handlers, and screenshots with pixel probes.
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "x11_editor_fixture.h"
+
+namespace lumeo_x11 {
+namespace {
+
+using EditorWindowTest = X11EditorTest;
+
+TEST_F(EditorWindowTest, AttachesAsAnXembedChildAndGivesTheRunLoopBackOnRemoval) {
+    EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
+    EXPECT_EQ(view->attached(parent.handle(), kPlatformTypeHWND), kResultFalse);
+
+    ASSERT_EQ(attach(), kResultOk);
+    const Window child = editorWindow();
+    ASSERT_NE(child, 0u);
+    EXPECT_TRUE(parent.hasXembedInfo(child)) << "the server has the XEmbed information when attached returns";
+    EXPECT_EQ(loop.eventHandlers(), 1u);
+    EXPECT_EQ(loop.timerIntervals(), std::vector<Linux::TimerInterval>{33});
+
+    EXPECT_EQ(attach(), kResultFalse) << "a second attach while attached";
+    EXPECT_EQ(parent.children().size(), 1u);
+    EXPECT_EQ(loop.eventHandlers(), 1u);
+    pump(200);
+
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(loop.eventHandlers(), 0u);
+    EXPECT_TRUE(loop.timerIntervals().empty());
+    EXPECT_TRUE(parent.children().empty());
+
+    ASSERT_EQ(attach(), kResultOk) << "attached again after removed";
+    EXPECT_EQ(parent.children().size(), 1u);
+    EXPECT_EQ(loop.eventHandlers(), 1u);
+}
+
+TEST_F(EditorWindowTest, WithoutARunLoopAttachFailsAndLeavesNothing) {
+    Frame bare(nullptr);
+    ASSERT_EQ(view->setFrame(&bare), kResultTrue);
+    EXPECT_EQ(attach(), kResultFalse);
+    EXPECT_TRUE(parent.children().empty());
+    ASSERT_EQ(view->setFrame(nullptr), kResultTrue);
+    EXPECT_EQ(attach(), kResultFalse) << "no frame at all";
+    EXPECT_TRUE(parent.children().empty());
+    EXPECT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t{0x7FFFFFF}), kPlatformTypeX11EmbedWindowID),
+              kResultFalse);
+
+    ASSERT_EQ(view->setFrame(&frame), kResultTrue);
+    EXPECT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t{0x7FFFFFF}), kPlatformTypeX11EmbedWindowID),
+              kResultFalse)
+        << "no such window";
+    EXPECT_EQ(loop.eventHandlers(), 0u);
+    EXPECT_TRUE(loop.timerIntervals().empty());
+    EXPECT_EQ(attach(), kResultOk);
+}
+
+TEST_F(EditorWindowTest, AHostDestroyingTheParentFirstLeavesRemovedAndANewAttachWorking) {
+    ASSERT_EQ(attach(), kResultOk);
+    pump(100);
+    parent.destroy();
+    pump(100);
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(loop.eventHandlers(), 0u);
+
+    // The same again, with removed before the run loop saw the window go.
+    X11Parent second(800, 1100);
+    ASSERT_EQ(view->attached(second.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    second.destroy();
+    EXPECT_EQ(view->removed(), kResultOk);
+    X11Parent third(800, 1100);
+    ASSERT_EQ(view->attached(third.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    pump(100);
+    const auto kids = third.children();
+    ASSERT_EQ(kids.size(), 1u);
+    EXPECT_TRUE(closeTo(WindowImage(third.display, kids[0], 360, 510).rgb(10, 10), 0x24292A, 2));
+}
+
+TEST_F(EditorWindowTest, ScreenshotsShowHeaderAccentAndArtworkAtBothScales) {
+    IPlugViewContentScaleSupport* scaling = nullptr;
+    ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)), kResultOk);
+    ASSERT_EQ(attach(), kResultOk);
+
+    for (int scale : {1, 2}) {
+        if (scale == 2) {
+            ASSERT_EQ(scaling->setContentScaleFactor(2.0f), kResultOk);
+            ASSERT_FALSE(frame.resizes.empty());
+            EXPECT_EQ(frame.resizes.back().getWidth(), 720);
+        }
+        const int w = 360 * scale, h = 510 * scale;
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(parent.display, editorWindow(), &attributes));
+        ASSERT_EQ(attributes.width, w);
+        ASSERT_EQ(attributes.height, h);
+
+        const WindowImage image = shot(w, h);
+        ASSERT_TRUE(image.ok());
+        EXPECT_TRUE(image.save(LUMEO_SCREENSHOT_DIR, "editor-" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
+
+        EXPECT_EQ(image.rgb(10 * scale, 10 * scale), 0x24292Au) << "header";
+        const int accent = 33 * scale;
+        EXPECT_TRUE(closeTo(image.rgb(1, accent), 0x04D7E4, 16)) << std::hex << image.rgb(1, accent);
+        EXPECT_TRUE(closeTo(image.rgb(w / 2, accent), 0xFFC04B, 16)) << std::hex << image.rgb(w / 2, accent);
+        EXPECT_TRUE(closeTo(image.rgb(w - 2, accent), 0xEF3299, 16)) << std::hex << image.rgb(w - 2, accent);
+
+        // Below the header lies the artwork: a bright metal frame at the edge, a dark panel inside.
+        const int row = 300 * scale;
+        int metal = 0;
+        for (int x = 0; x < 10 * scale; ++x) metal = std::max(metal, brightness(image.rgb(x, row)));
+        EXPECT_GT(metal, 3 * 0x70) << "the metal frame";
+        const uint32_t panel = image.rgb(30 * scale, row);
+        EXPECT_LT(brightness(panel), 3 * 0x40) << std::hex << panel;
+        EXPECT_NE(panel, 0x162228u);
+        EXPECT_NE(image.rgb(180 * scale, 35 * scale), 0x24292Au) << "the header ends at row 34";
+    }
+    scaling->release();
+}
+
+}  // namespace
+}  // namespace lumeo_x11

@@ -1,0 +1,105 @@
+// What the Linux editor window tests share: the built module with one instance, a host parent window
+// with run loop and frame, an opened view, and input and screenshots through the X server.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <memory>
+#include <vector>
+
+#include "host/host.h"
+#include "host/x11_host.h"
+
+namespace lumeo_x11 {
+
+using namespace lumeohost;
+using namespace Steinberg;
+using Kind = RecordingHandler::Kind;
+
+inline constexpr Vst::ParamID kMix = 1;
+inline constexpr Vst::ParamID kDecay = 2;
+inline constexpr double kDecayDefault = 0.5637914160289369;
+
+// Each channel of two 0xRRGGBB colours within the tolerance.
+inline bool closeTo(uint32_t rgb, uint32_t expected, int tolerance) {
+    for (int shift : {0, 8, 16}) {
+        const int a = (rgb >> shift) & 0xFF, b = (expected >> shift) & 0xFF;
+        if (std::abs(a - b) > tolerance) return false;
+    }
+    return true;
+}
+
+inline int brightness(uint32_t rgb) { return ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF); }
+
+class X11EditorTest : public ::testing::Test {
+protected:
+    static constexpr int kApart = 450;
+
+    void SetUp() override {
+        ASSERT_TRUE(parent.ok()) << "no X display could be opened: the window tests run under xvfb-run";
+        ASSERT_TRUE(module.loaded()) << module.error();
+        ASSERT_TRUE(module.enter());
+        factory = module.factory();
+        ASSERT_NE(factory, nullptr);
+        instance = std::make_unique<Instance>(factory);
+        ASSERT_TRUE(instance->ok());
+        view = instance->controller->createView("editor");
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->setFrame(&frame), kResultTrue);
+    }
+    void TearDown() override {
+        if (view) {
+            view->removed();
+            view->setFrame(nullptr);
+            EXPECT_EQ(view->release(), 0u);
+        }
+        instance.reset();
+        if (factory) factory->release();
+        module.exit();
+    }
+
+    tresult attach() { return view->attached(parent.handle(), kPlatformTypeX11EmbedWindowID); }
+    // The one child window of the parent, or none.
+    Window editorWindow() const {
+        const auto kids = parent.children();
+        return kids.size() == 1 ? kids[0] : 0;
+    }
+    // Lets the plug-in answer what the server sent it and paint.
+    void pump(int ms = 60) { loop.run(ms); }
+    WindowImage shot(int width = 360, int height = 510) {
+        pump(80);
+        return WindowImage(parent.display, editorWindow(), width, height);
+    }
+    // A press and release, long enough after any earlier press not to make a double-click with it.
+    void click(int x, int y) {
+        parent.movePointer(x, y);
+        pump(kApart);
+        parent.button(1, true);
+        pump(20);
+        parent.button(1, false);
+        pump(60);
+    }
+    void key(unsigned long keysym, bool shift = false) {
+        parent.key(keysym, shift);
+        pump(40);
+    }
+    double value(Vst::ParamID id) { return instance->controller->getParamNormalized(id); }
+    std::vector<RecordingHandler::Event>& events() { return instance->handler.events; }
+    std::vector<Kind> kinds() {
+        std::vector<Kind> out;
+        for (const auto& e : events()) out.push_back(e.kind);
+        return out;
+    }
+
+    X11Parent parent{800, 1100};
+    RunLoop loop;
+    Frame frame{&loop};
+    Module module{builtModulePath()};
+    IPluginFactory* factory = nullptr;
+    std::unique_ptr<Instance> instance;
+    IPlugView* view = nullptr;
+};
+
+}  // namespace lumeo_x11

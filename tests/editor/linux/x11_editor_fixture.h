@@ -39,9 +39,9 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(parent.ok()) << "no X display could be opened: the window tests run under xvfb-run";
-        ASSERT_TRUE(module.loaded()) << module.error();
-        ASSERT_TRUE(module.enter());
-        factory = module.factory();
+        ASSERT_TRUE(module->loaded()) << module->error();
+        ASSERT_TRUE(module->enter());
+        factory = module->factory();
         ASSERT_NE(factory, nullptr);
         instance = std::make_unique<Instance>(factory);
         ASSERT_TRUE(instance->ok());
@@ -57,7 +57,7 @@ protected:
         }
         instance.reset();
         if (factory) factory->release();
-        module.exit();
+        if (module) module->exit();
     }
 
     tresult attach() { return view->attached(parent.handle(), kPlatformTypeX11EmbedWindowID); }
@@ -96,7 +96,7 @@ protected:
     X11Parent parent{800, 1100};
     RunLoop loop;
     Frame frame{&loop};
-    Module module{builtModulePath()};
+    std::unique_ptr<Module> module = std::make_unique<Module>(builtModulePath());  // a test may unload it early
     IPluginFactory* factory = nullptr;
     std::unique_ptr<Instance> instance;
     IPlugView* view = nullptr;

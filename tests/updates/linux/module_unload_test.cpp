@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using orvex::updates::testing::SilentHost;
+using orvex::updates::testing::SilentProxy;
 
 constexpr auto kBudget = 5s;
 constexpr auto kMargin = 1500ms;
@@ -34,15 +34,10 @@ class ModuleUnload : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(silent.port(), 0) << "no local port to listen on";
     ASSERT_FALSE(isLoaded());
-    unsetenv("no_proxy");
-    unsetenv("NO_PROXY");
-    setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(silent.port())).c_str(), 1);
     module = std::make_unique<lumeohost::Module>(LUMEO_PROBE_MODULE);
     ASSERT_TRUE(module->loaded()) << module->error();
     ASSERT_TRUE(module->enter());
   }
-  void TearDown() override { unsetenv("https_proxy"); }
-
   // Returns once the worker waits for the silent host's answer.
   void startCheckAgainstSilentHost() {
     auto* start = reinterpret_cast<bool (*)()>(module->symbol("lumeoProbeStartCheck"));
@@ -50,7 +45,7 @@ class ModuleUnload : public ::testing::Test {
     ASSERT_TRUE(start());
     const auto request = silent.receive(3s);
     ASSERT_TRUE(request.has_value()) << "the check never reached the silent host";
-    EXPECT_EQ(request->rfind(std::string("CONNECT ") + LUMEO_WEB_HOST + ":443 ", 0), 0u) << *request;
+    EXPECT_TRUE(SilentHost::isConnectToUpdateHost(*request)) << *request;
   }
   // What the editor does when its window closes.
   void abandonCheck() {
@@ -67,6 +62,7 @@ class ModuleUnload : public ::testing::Test {
   }
 
   SilentHost silent;
+  SilentProxy proxy{silent};
   std::unique_ptr<lumeohost::Module> module;
 };
 

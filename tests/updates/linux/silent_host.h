@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,6 +39,11 @@ class SilentHost {
 
   uint16_t port() const { return port_; }
 
+  // Whether a received request is the tunnel a client asks its proxy for to the update host.
+  static bool isConnectToUpdateHost(const std::string& request) {
+    return request.rfind(std::string("CONNECT ") + LUMEO_WEB_HOST + ":443 ", 0) == 0;
+  }
+
   // Waits up to `limit` for a connection and whatever it sends until it pauses for 200 ms; the
   // connection stays open and unanswered. Nothing when no one connected.
   std::optional<std::string> receive(std::chrono::milliseconds limit) {
@@ -64,6 +70,20 @@ class SilentHost {
   int listener_ = -1;
   uint16_t port_ = 0;
   std::vector<int> connections_;
+};
+
+// Makes the silent host this process's https_proxy, which the shipped transport honours, so that a
+// check started meanwhile waits for an answer that never comes.
+class SilentProxy {
+ public:
+  explicit SilentProxy(const SilentHost& host) {
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+    setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(host.port())).c_str(), 1);
+  }
+  ~SilentProxy() { unsetenv("https_proxy"); }
+  SilentProxy(const SilentProxy&) = delete;
+  SilentProxy& operator=(const SilentProxy&) = delete;
 };
 
 }  // namespace orvex::updates::testing

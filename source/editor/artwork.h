@@ -31,4 +31,20 @@ bool isUsableBackgroundSize(int width, int height);
 // an image outside 32..4096 pixels a side or whose opaque area is not a disc at least 32 wide.
 std::optional<FaceDisc> analyzeKnobFace(const uint8_t* pixels, int width, int height, int strideBytes);
 
+// Puts the two decoded images together once both pass their checks; faceDiscOf finds the knob face's
+// disc in the backend's own pixels. Nothing when either image is missing or unusable.
+template <class DecodedImage, class FaceDiscOf>
+std::unique_ptr<Artwork> assembleArtwork(std::unique_ptr<DecodedImage> background,
+                                         std::unique_ptr<DecodedImage> knobFace, FaceDiscOf faceDiscOf) {
+    if (!background || !knobFace || !isUsableBackgroundSize(background->width(), background->height()))
+        return nullptr;
+    const std::optional<FaceDisc> disc = faceDiscOf(*knobFace);
+    if (!disc) return nullptr;
+    auto artwork = std::make_unique<Artwork>();
+    artwork->background = std::move(background);
+    artwork->knobFace = std::move(knobFace);
+    artwork->face = *disc;
+    return artwork;
+}
+
 }  // namespace lumeokit

@@ -27,7 +27,8 @@ double toNormalizedValue(int32_t index, double p) {
     }
 }
 
-std::u16string displayText(int32_t index, double n) {
+std::optional<std::u16string> displayText(int32_t index, double n) {
+    if (index != kBypassId && !std::isfinite(n)) return std::nullopt;
     switch (index) {
         case kMixId: return fixedText(toPlainValue(index, n), 1);
         case kDecayId: return fixedText(toPlainValue(index, n), 2);
@@ -60,10 +61,16 @@ LumeoParameter::LumeoParameter(const Steinberg::Vst::TChar* title, ParamId id,
 LumeoParameter::~LumeoParameter() = default;
 
 void LumeoParameter::toString(Steinberg::Vst::ParamValue n, Steinberg::Vst::String128 string) const {
-    const std::u16string text = displayText(index, n);
+    writeText(n, string);
+}
+
+bool LumeoParameter::writeText(Steinberg::Vst::ParamValue n, Steinberg::Vst::String128 string) const {
+    const std::optional<std::u16string> text = displayText(index, n);
+    if (!text) return false;
     size_t i = 0;
-    for (; i < text.size() && i < 127; ++i) string[i] = static_cast<Steinberg::Vst::TChar>(text[i]);
+    for (; i < text->size() && i < 127; ++i) string[i] = static_cast<Steinberg::Vst::TChar>((*text)[i]);
     string[i] = 0;
+    return true;
 }
 
 bool LumeoParameter::fromString(const Steinberg::Vst::TChar* string, Steinberg::Vst::ParamValue& n) const {

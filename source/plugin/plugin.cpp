@@ -50,6 +50,16 @@ tresult PLUGIN_API Plugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue v
     return SingleComponentEffect::setParamNormalized(id, v);
 }
 
+// The SDK's version cannot tell the host that a value has no text. Every parameter object here is
+// one of ours.
+tresult PLUGIN_API Plugin::getParamStringByValue(Vst::ParamID id, Vst::ParamValue value,
+                                                 Vst::String128 string) {
+    const auto* parameter = static_cast<const LumeoParameter*>(getParameterObject(id));
+    if (!parameter) return kResultFalse;
+    if (!string) return kInvalidArgument;
+    return parameter->writeText(value, string) ? kResultOk : kInvalidArgument;
+}
+
 // The editor is a Win32 window on Windows and an X11 window on Linux; other platforms get no view.
 IPlugView* PLUGIN_API Plugin::createView(FIDString name) {
     if (!name || std::strcmp(name, "editor") != 0) return nullptr;

@@ -24,6 +24,8 @@ public:
     tresult PLUGIN_API initialize(FUnknown* context) override;
     Vst::ParamValue PLUGIN_API getParamNormalized(Vst::ParamID id) override;
     tresult PLUGIN_API setParamNormalized(Vst::ParamID id, Vst::ParamValue value) override;
+    tresult PLUGIN_API getParamStringByValue(Vst::ParamID id, Vst::ParamValue value,
+                                             Vst::String128 string) override;
 
     // Processing
     tresult PLUGIN_API setBusArrangements(Vst::SpeakerArrangement* inputs, int32 numIns,

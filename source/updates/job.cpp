@@ -11,8 +11,11 @@ namespace {
 constexpr int64_t kNsPerMs = 1'000'000;
 constexpr uint32_t kHttpOk = 200;
 
-std::string manifestPath(std::string_view productId) {
-  return "/updates/v1/" + std::string(productId) + ".json";
+// Windows releases already installed read the shared manifest and fail all of it on any "os" they
+// do not know, so every other system reads a manifest of its own, one path segment further down.
+std::string manifestPath(std::string_view osName, std::string_view productId) {
+  const std::string folder = osName == "windows" ? "" : std::string(osName) + "/";
+  return "/updates/v1/" + folder + std::string(productId) + ".json";
 }
 
 }  // namespace
@@ -42,9 +45,11 @@ bool Session::Job::withinBudget() const { return remainingMs() > 0; }
 
 UpdateStatus Session::Job::run() {
   if (!withinBudget()) return UpdateStatus::Failed;
-  const std::optional<VersionTriple> osVersion = platform_.os().osVersion();
+  const OsInfo& os = platform_.os();
+  const std::optional<VersionTriple> osVersion = os.osVersion();
   if (!osVersion) return UpdateStatus::Failed;
-  const std::unique_ptr<Exchange> exchange = platform_.transport().send(manifestPath(productId), *this);
+  const std::string path = manifestPath(os.osName(), productId);
+  const std::unique_ptr<Exchange> exchange = platform_.transport().send(path, *this);
   if (!exchange || remainingMs() <= 0) return UpdateStatus::Failed;
   if (exchange->statusCode() != kHttpOk) return UpdateStatus::Failed;
   if (!isJsonUtf8(exchange->header(HeaderField::ContentType))) return UpdateStatus::Failed;
@@ -54,7 +59,7 @@ UpdateStatus Session::Job::run() {
   const std::optional<std::vector<uint8_t>> body = readBody(*exchange, *this, length.bytes);
   if (!body) return UpdateStatus::Failed;
   const ReleaseIdentity running{productId, version, releaseSequence, isBeta};
-  return evaluateManifest(*body, running, PlatformIdentity{platform_.os().osName(), "vst3", "x86_64", *osVersion});
+  return evaluateManifest(*body, running, PlatformIdentity{os.osName(), "vst3", "x86_64", *osVersion});
 }
 
 }  // namespace orvex::updates

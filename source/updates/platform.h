@@ -23,7 +23,7 @@ class Clock {
 class OsInfo {
  public:
   virtual ~OsInfo() = default;
-  // The "os" that releases for this system carry in a manifest.
+  // The "os" that releases for this system carry in a manifest; it also names the manifest read.
   virtual std::string_view osName() const = 0;
   // Major, minor and build number of the running operating system; nothing when the query fails.
   virtual std::optional<VersionTriple> osVersion() const = 0;

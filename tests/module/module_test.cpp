@@ -2,6 +2,7 @@
 // parameters, driven only through the exported functions and the VST 3 interfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -223,6 +224,7 @@ TEST_F(InstanceFixture, ConversionsAndTypedText) {
     EXPECT_NE(ec->getParamValueByString(9, good.data(), v), kResultOk);
     Vst::String128 text{};
     EXPECT_NE(ec->getParamStringByValue(9, 0.5, text), kResultOk);
+    EXPECT_EQ(ec->getParamStringByValue(1, 0.5, nullptr), kInvalidArgument);
 }
 
 TEST_F(InstanceFixture, NegativeZeroIsAnOrdinaryZero) {
@@ -236,6 +238,31 @@ TEST_F(InstanceFixture, NegativeZeroIsAnOrdinaryZero) {
     }
     ASSERT_EQ(ec->setParamNormalized(1, -0.0), kResultOk);
     EXPECT_FALSE(std::signbit(ec->getParamNormalized(1)));
+}
+
+// Mix, Decay and Low Cut have no text for a value that is not finite: the host is told so and its
+// string stays as it was. Bypass keeps reading the switch (a NaN is Off).
+TEST_F(InstanceFixture, NonFiniteValuesHaveNoTextButBypassKeepsItsSwitch) {
+    Vst::IEditController* ec = instance->controller;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const String16 kept = toString16("kept");
+    for (Vst::ParamID id = 1; id < 4; ++id)
+        for (double bad : {nan, inf, -inf}) {
+            Vst::String128 text{};
+            std::copy(kept.begin(), kept.end(), text);
+            EXPECT_EQ(ec->getParamStringByValue(id, bad, text), kInvalidArgument) << id << " " << bad;
+            EXPECT_EQ(toUtf8(text), "kept") << id << " " << bad;
+        }
+    const struct {
+        double value;
+        const char* text;
+    } bypass[] = {{nan, "Off"}, {inf, "On"}, {-inf, "Off"}};
+    for (const auto& c : bypass) {
+        Vst::String128 text{};
+        ASSERT_EQ(ec->getParamStringByValue(0, c.value, text), kResultOk) << c.value;
+        EXPECT_EQ(toUtf8(text), c.text) << c.value;
+    }
 }
 
 // The host's process runs with a German locale: texts keep the point and typed text is read with it.

@@ -87,8 +87,20 @@ TEST(ParameterTexts, DisplayTexts) {
                  {kLowCutId, -2.0, u"20"},
                  {kBypassId, 0.5, u"On"},
                  {kBypassId, 0.49, u"Off"},
-                 {kBypassId, kNaN, u"Off"}};
-    for (const Case& c : cases) EXPECT_EQ(displayText(c.id, c.n), c.text) << c.id << " " << c.n;
+                 {kBypassId, kNaN, u"Off"},
+                 {kBypassId, kInf, u"On"},
+                 {kBypassId, -kInf, u"Off"},
+                 // No text at all rather than "nan", or a clamped value passed off as the real one.
+                 {kMixId, kNaN, nullptr},
+                 {kMixId, kInf, nullptr},
+                 {kDecayId, -kInf, nullptr},
+                 {kLowCutId, kNaN, nullptr},
+                 {kLowCutId, kInf, nullptr}};
+    for (const Case& c : cases) {
+        const std::optional<std::u16string> expected =
+            c.text ? std::optional<std::u16string>(c.text) : std::nullopt;
+        EXPECT_EQ(displayText(c.id, c.n), expected) << c.id << " " << c.n;
+    }
 }
 
 TEST(ParameterTexts, ToStringFillsTheSdkString) {
@@ -96,6 +108,16 @@ TEST(ParameterTexts, ToStringFillsTheSdkString) {
     Steinberg::Vst::String128 text{};
     decay.toString(kDefaultNormalized[kDecayId], text);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), u"3.00");
+}
+
+TEST(ParameterTexts, ToStringLeavesTheSdkStringAloneForANonFiniteValue) {
+    LumeoParameter lowCut(STR16("Low Cut"), kLowCutId, STR16("Hz"), 0.0, 0, 1);
+    for (double bad : {kNaN, kInf, -kInf}) {
+        Steinberg::Vst::String128 text{};
+        text[0] = u'x';
+        lowCut.toString(bad, text);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), u"x") << bad;
+    }
 }
 
 TEST(ParameterTexts, Parsing) {

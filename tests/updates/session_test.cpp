@@ -207,11 +207,14 @@ TEST_F(UpdateSession, FailedVersionQueryOrConnectionFails) {
   EXPECT_EQ(session.poll(), UpdateStatus::Failed);
 }
 
+// Linux clients read a manifest of their own: Windows releases in users' hands fail the whole
+// shared manifest as soon as it lists an "os" they do not know.
 TEST_F(UpdateSession, ReleasesOfTheRunningSystemDecide) {
   fake.os.name = "linux";
   fake.os.version = VersionTriple{6, 1, 0};
   const std::pair<const char*, UpdateStatus> cases[] = {
       {"up_to_date.json", UpdateStatus::Failed},
+      {"linux_min_os_equal.json", UpdateStatus::UpToDate},
       {"linux_beside_windows.json", UpdateStatus::UpToDate},
       {"linux_newer_beside_windows.json", UpdateStatus::UpdateAvailable}};
   for (const auto& [fixture, expected] : cases) {
@@ -220,6 +223,7 @@ TEST_F(UpdateSession, ReleasesOfTheRunningSystemDecide) {
     ASSERT_TRUE(session.start(kThisRelease));
     fake.scheduler.runPending();
     EXPECT_EQ(session.poll(), expected) << fixture;
+    EXPECT_EQ(fake.transport.lastPath, "/updates/v1/linux/lumeo.json");
   }
 }
 

@@ -58,17 +58,7 @@ std::optional<FaceDisc> findFaceDisc(const CairoImage& face) {
 }  // namespace
 
 std::unique_ptr<Artwork> loadArtwork() {
-    auto background = decode(embeddedBackground());
-    auto knobFace = decode(embeddedKnobFace());
-    if (!background || !knobFace || !isUsableBackgroundSize(background->width(), background->height()))
-        return nullptr;
-    const auto disc = findFaceDisc(*knobFace);
-    if (!disc) return nullptr;
-    auto artwork = std::make_unique<Artwork>();
-    artwork->background = std::move(background);
-    artwork->knobFace = std::move(knobFace);
-    artwork->face = *disc;
-    return artwork;
+    return assembleArtwork(decode(embeddedBackground()), decode(embeddedKnobFace()), findFaceDisc);
 }
 
 }  // namespace lumeokit::x11

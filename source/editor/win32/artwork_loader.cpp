@@ -56,17 +56,8 @@ std::optional<FaceDisc> findFaceDisc(const GdiplusImage& face) {
 }  // namespace
 
 std::unique_ptr<Artwork> loadArtwork(HMODULE module) {
-    auto background = decodeResource(module, kBackgroundImageId);
-    auto knobFace = decodeResource(module, kKnobFaceImageId);
-    if (!background || !knobFace || !isUsableBackgroundSize(background->width(), background->height()))
-        return nullptr;
-    const auto disc = findFaceDisc(*knobFace);
-    if (!disc) return nullptr;
-    auto artwork = std::make_unique<Artwork>();
-    artwork->background = std::move(background);
-    artwork->knobFace = std::move(knobFace);
-    artwork->face = *disc;
-    return artwork;
+    return assembleArtwork(decodeResource(module, kBackgroundImageId), decodeResource(module, kKnobFaceImageId),
+                           findFaceDisc);
 }
 
 }  // namespace lumeokit::win32

@@ -97,21 +97,7 @@ TEST_F(EditorWindowTest, ScreenshotsShowHeaderAccentAndArtworkAtBothScales) {
         ASSERT_TRUE(image.ok());
         EXPECT_TRUE(image.save(LUMEO_SCREENSHOT_DIR, "editor-" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
 
-        EXPECT_EQ(image.rgb(10 * scale, 10 * scale), 0x24292Au) << "header";
-        const int accent = 33 * scale;
-        EXPECT_TRUE(closeTo(image.rgb(1, accent), 0x04D7E4, 16)) << std::hex << image.rgb(1, accent);
-        EXPECT_TRUE(closeTo(image.rgb(w / 2, accent), 0xFFC04B, 16)) << std::hex << image.rgb(w / 2, accent);
-        EXPECT_TRUE(closeTo(image.rgb(w - 2, accent), 0xEF3299, 16)) << std::hex << image.rgb(w - 2, accent);
-
-        // Below the header lies the artwork: a bright metal frame at the edge, a dark panel inside.
-        const int row = 300 * scale;
-        int metal = 0;
-        for (int x = 0; x < 10 * scale; ++x) metal = std::max(metal, brightness(image.rgb(x, row)));
-        EXPECT_GT(metal, 3 * 0x70) << "the metal frame";
-        const uint32_t panel = image.rgb(30 * scale, row);
-        EXPECT_LT(brightness(panel), 3 * 0x40) << std::hex << panel;
-        EXPECT_NE(panel, 0x162228u);
-        EXPECT_NE(image.rgb(180 * scale, 35 * scale), 0x24292Au) << "the header ends at row 34";
+        lumeo_probes::expectEditorPixels(image, w, scale);
     }
     scaling->release();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "editor/screenshot_probes.h"
 #include "host/x11_host.h"
 
 namespace lumeo_x11 {
@@ -22,16 +23,8 @@ inline constexpr Vst::ParamID kMix = 1;
 inline constexpr Vst::ParamID kDecay = 2;
 inline constexpr double kDecayDefault = 0.5637914160289369;
 
-// Each channel of two 0xRRGGBB colours within the tolerance.
-inline bool closeTo(uint32_t rgb, uint32_t expected, int tolerance) {
-    for (int shift : {0, 8, 16}) {
-        const int a = (rgb >> shift) & 0xFF, b = (expected >> shift) & 0xFF;
-        if (std::abs(a - b) > tolerance) return false;
-    }
-    return true;
-}
-
-inline int brightness(uint32_t rgb) { return ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF); }
+using lumeo_probes::brightness;
+using lumeo_probes::closeTo;
 
 class X11EditorTest : public ::testing::Test {
 protected:

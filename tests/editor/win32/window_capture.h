@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "editor/pixel_colour.h"
+
 namespace lumeo_wine {
 
 inline std::wstring windowsPath(const std::string& unixPath) {
@@ -52,14 +54,7 @@ public:
     HWND hwnd;
 };
 
-// Each channel of two 0xRRGGBB colours within the tolerance.
-inline bool closeTo(uint32_t rgb, uint32_t expected, int tolerance) {
-    for (int shift : {0, 8, 16}) {
-        const int a = (rgb >> shift) & 0xFF, b = (expected >> shift) & 0xFF;
-        if (std::abs(a - b) > tolerance) return false;
-    }
-    return true;
-}
+using lumeo_probes::closeTo;
 
 // GDI+ for saving screenshots, for the lifetime of a test.
 class GdiplusSession {

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Local HTTPS update hosts for the end-to-end update check, one per answer, on 127.0.0.1 only.
 
-usage: https_server.py DIR
+usage: https_server.py DIR CLIENT
+CLIENT is the system of the update check under test, "windows" or "linux": each reads its own
+manifest path, and the hosts answer only that path with manifests listing that system's releases.
 DIR holds trusted.pem/trusted.key (signed by the CA the test trusts), untrusted.pem/untrusted.key and
 wrong_name.pem/wrong_name.key (signed by the trusted CA for another host name).
 Writes DIR/ports ("case port" lines) once every host listens, logs every request to DIR/requests
@@ -18,8 +20,11 @@ import threading
 import time
 
 DIR = sys.argv[1]
+CLIENT = sys.argv[2]
 LIFETIME_S = 150
-PATH = "/updates/v1/lumeo.json"
+# Windows releases already installed read the shared path and fail on any "os" they do not know.
+PATHS = {"windows": "/updates/v1/lumeo.json", "linux": "/updates/v1/linux/lumeo.json"}
+PATH = PATHS[CLIENT]
 EXPECTED_HEADERS = {
     "User-Agent": "Orvex-UpdateCheck/1",
     "Accept": "application/json",
@@ -30,23 +35,21 @@ log_lock = threading.Lock()
 
 
 # Wine's default prefix reports Windows 7 (6.1.7601); any kernel that runs the tests is newer than 3.0.
-def release(sequence, version, min_os=(6, 1, 0), os_name="windows"):
-    return {"os": os_name, "format": "vst3", "arch": "x86_64", "channel": "stable",
-            "sequence": sequence, "version": version, "min_os": list(min_os)}
+LOWEST_OS = {"windows": (6, 1, 0), "linux": (3, 0, 0)}
 
 
-def for_both(sequence, version, min_os=None):
-    return (release(sequence, version, min_os or (6, 1, 0)),
-            release(sequence, version, min_os or (3, 0, 0), "linux"))
+def release(sequence, version, min_os=None):
+    return {"os": CLIENT, "format": "vst3", "arch": "x86_64", "channel": "stable",
+            "sequence": sequence, "version": version, "min_os": list(min_os or LOWEST_OS[CLIENT])}
 
 
 def manifest(*releases):
     return json.dumps({"schema": 1, "product": "lumeo", "releases": list(releases)}).encode()
 
 
-UP_TO_DATE = manifest(*for_both(8, [2, 0, 0]))
-NEWER = manifest(*for_both(9, [2, 1, 0]))
-NEWER_FOR_LATER_OS = manifest(*for_both(9, [2, 1, 0], (99, 0, 0)))
+UP_TO_DATE = manifest(release(8, [2, 0, 0]))
+NEWER = manifest(release(9, [2, 1, 0]))
+NEWER_FOR_LATER_OS = manifest(release(9, [2, 1, 0], (99, 0, 0)))
 
 
 def padded(size):
@@ -112,6 +115,9 @@ def handler_for(case):
             problems = []
             if self.requestline != "GET %s HTTP/1.1" % PATH:
                 problems.append("request line %r" % self.requestline)
+            for system, path in PATHS.items():
+                if system != CLIENT and self.path == path:
+                    problems.append("a %s client asked for the %s manifest" % (CLIENT, system))
             for name, value in EXPECTED_HEADERS.items():
                 if self.headers.get_all(name) != [value]:
                     problems.append("%s %r" % (name, self.headers.get_all(name)))

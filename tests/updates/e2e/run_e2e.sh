@@ -1,6 +1,7 @@
 #!/bin/sh
 # run_e2e.sh TEST_EXE WINEPREFIX|native: the update check end to end, under Wine through WinHTTP or
-# natively through libcurl, against local HTTPS hosts on 127.0.0.1.
+# natively through libcurl, against local HTTPS hosts on 127.0.0.1. The hosts answer only the
+# manifest path of the client's system (Windows under Wine, Linux natively) and log any other.
 #
 # Trust: the machine's trust store (/etc/ssl/certs) is never touched. Wine builds its root store
 # from that store into a registry key of the Wine prefix that lives only while the prefix's
@@ -50,7 +51,9 @@ make_host_certificate trusted test && make_host_certificate untrusted rogue &&
   fail "openssl could not create the host certificates"
 openssl x509 -in "$work/test-ca.pem" -outform DER -out "$work/test-ca.der" || fail "openssl could not convert the CA"
 
-python3 "$here/https_server.py" "$work" &
+client=windows
+[ "$prefix" = native ] && client=linux
+python3 "$here/https_server.py" "$work" "$client" &
 server=$!
 waited=0
 while [ ! -f "$work/ports" ]; do

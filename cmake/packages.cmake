@@ -8,6 +8,8 @@ foreach(line IN LISTS product_facts)
 endforeach()
 string(REPLACE " " "-" package_base "${LUMEO_PRODUCT_NAME}-${LUMEO_VERSION_STRING}")
 set(LUMEO_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
+# Where the build draws the editor pictures that the bundle's Snapshots are copied from.
+set(LUMEO_SNAPSHOT_DIR ${CMAKE_BINARY_DIR}/snapshots)
 if(WIN32)
   set(LUMEO_ARCHIVE ${LUMEO_DIST_DIR}/${package_base}-windows-x64.zip)
   set(LUMEO_INSTALLER ${LUMEO_DIST_DIR}/${package_base}-windows-x64-setup.exe)

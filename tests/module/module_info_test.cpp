@@ -1,5 +1,6 @@
 // The shipped bundle's Contents/Resources: moduleinfo.json says what the bundle's own module answers,
-// field by field, and the snapshots it lists are PNG pictures of the editor at 1x and 2x.
+// field by field, and the snapshots it lists are the pictures this build drew of the module's own
+// editor, at the sizes that editor takes at content scale 1 and 2.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,8 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/design.h"
 #include "host/host.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ std::string nativePath(const std::string& path) {
 }
 
 const std::string kResources = nativePath(LUMEO_BUNDLE_DIR "/Contents/Resources");
+const std::string kDrawnSnapshots = nativePath(LUMEO_DRAWN_SNAPSHOTS_DIR);
 
 std::vector<unsigned char> readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -63,6 +66,22 @@ std::vector<unsigned char> hexBytes(const std::string& text) {
 
 uint32_t bigEndian32(const std::vector<unsigned char>& bytes, size_t at) {
     return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+// The size of the module's own editor at a content scale, as a host would ask it.
+ViewRect editorSize(IPluginFactory* factory, float scale) {
+    Instance instance(factory);
+    if (!instance.ok()) return {};
+    IPlugView* view = instance.controller->createView("editor");
+    if (!view) return {};
+    IPlugViewContentScaleSupport* scaling = nullptr;
+    ViewRect size;
+    if (view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)) == kResultOk &&
+        scaling->setContentScaleFactor(scale) == kResultOk)
+        view->getSize(&size);
+    if (scaling) scaling->release();
+    view->release();
+    return size;
 }
 
 class ModuleInfoTest : public ::testing::Test {
@@ -139,12 +158,13 @@ TEST_F(ModuleInfoTest, EveryClassIsListedAsTheFactoryDescribesIt) {
     }
 }
 
-TEST_F(ModuleInfoTest, SnapshotsArePicturesOfTheEditorAtBothScales) {
+TEST_F(ModuleInfoTest, SnapshotsAreTheEditorsOwnPicturesAtBothScales) {
     const Json& entry = info["Classes"][0];
     const std::string cid = entry["CID"];
     const Json& snapshots = entry["Snapshots"];
     ASSERT_EQ(snapshots.size(), 2u);
     const std::string names[] = {cid + "_snapshot.png", cid + "_snapshot_2.0x.png"};
+    const std::string drawn[] = {"snapshot-1x.png", "snapshot-2x.png"};
     for (int scale : {1, 2}) {
         const Json& snapshot = snapshots[scale - 1];
         EXPECT_EQ(keys(snapshot), (std::set<std::string>{"Scale Factor", "Path"}));
@@ -156,8 +176,12 @@ TEST_F(ModuleInfoTest, SnapshotsArePicturesOfTheEditorAtBothScales) {
         const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
         EXPECT_EQ(std::memcmp(png.data(), signature, sizeof(signature)), 0) << "not a PNG";
         EXPECT_EQ(std::memcmp(png.data() + 12, "IHDR", 4), 0);
-        EXPECT_EQ(bigEndian32(png, 16), static_cast<uint32_t>(lumeokit::kDesignWidth) * scale);
-        EXPECT_EQ(bigEndian32(png, 20), static_cast<uint32_t>(lumeokit::kDesignHeight) * scale);
+        const ViewRect editor = editorSize(factory, static_cast<float>(scale));
+        ASSERT_GT(editor.getWidth(), 0) << "the module's editor has no size at scale " << scale;
+        EXPECT_EQ(bigEndian32(png, 16), static_cast<uint32_t>(editor.getWidth()));
+        EXPECT_EQ(bigEndian32(png, 20), static_cast<uint32_t>(editor.getHeight()));
+        EXPECT_TRUE(png == readFile(kDrawnSnapshots + "/" + drawn[scale - 1]))
+            << names[scale - 1] << " is not the picture this build drew of its own editor";
     }
 }
 

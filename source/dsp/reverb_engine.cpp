@@ -213,6 +213,7 @@ void ReverbEngine::setLoopFilters() {
             loopFilters.a1[k][i] = shelf.a1;
             loopFilters.b0[k][i] = shelf.b0;
             loopFilters.b1[k][i] = shelf.b1;
+            loopFilters.c[k][i] = std::fma(-shelf.a1, shelf.b0, shelf.b1);
         }
     }
     decayOfLoopFilters = decaySmoothed;
@@ -255,10 +256,11 @@ bool ReverbEngine::recursiveStatesAreZero() const {
     return any == 0.0;
 }
 
-const double* ReverbEngine::readLineTaps(int i, int count, GatheredRuns& gathered, const TapSums& sums) const {
+TapRuns ReverbEngine::lineTaps(int i, int count, GatheredRuns& gathered) const {
     const int64_t nominal = lines[i].length();
-    const TapRuns runs = {
-        contiguousRun(lines[i], nominal, count, gathered[0].data()),
+    return {
+        // One value more than the taps use: the loop kernel reads its line outputs in pairs.
+        contiguousRun(lines[i], nominal, count + 1, gathered[0].data()),
         contiguousRun(lines[i], shortTaps[i].behind, count + 1, gathered[1].data()),
         contiguousRun(lines[i], longTaps[i].behind, count + 1, gathered[2].data()),
         // The input line holds what each line received on its first pass, at the same delays.
@@ -271,8 +273,6 @@ const double* ReverbEngine::readLineTaps(int i, int count, GatheredRuns& gathere
         kLateWeightB[i],
         kFirstPassWeightA[i],
     };
-    kernels->addTaps(runs, sums, count);
-    return runs.y0;
 }
 
 void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
@@ -297,7 +297,12 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     std::array<const double*, kLineCount> lineOutputs;
     const TapSums sums = {lateA.data(), lateB.data(), firstA.data(), firstB.data()};
     std::array<GatheredRuns, kLineCount> gathered;
-    for (int i = 0; i < kLineCount; ++i) lineOutputs[i] = readLineTaps(i, count, gathered[i], sums);
+    std::array<TapRuns, kLineCount> runs;
+    for (int i = 0; i < kLineCount; ++i) {
+        runs[i] = lineTaps(i, count, gathered[i]);
+        lineOutputs[i] = runs[i].y0;
+    }
+    kernels->addTaps(runs, sums, count);
 
     // Loop filters, gains and feedback matrix, sample by sample across all 16 lines at once.
     alignas(32) LineBlock feedback;

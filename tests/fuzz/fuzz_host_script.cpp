@@ -52,7 +52,7 @@ namespace {
 
 constexpr int32 kMaxBlock = 4096;
 // Samples per input in all, so that one input stays quick to run.
-constexpr int64_t kSampleBudget = 6144;
+constexpr int64_t kSampleBudget = 3072;
 // No output sample may exceed the loudest input sample so far by more than this factor.
 constexpr double kMaxGain = 1000.0;
 constexpr double kHuge = 1e30;

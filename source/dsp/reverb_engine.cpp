@@ -275,18 +275,6 @@ TapRuns ReverbEngine::lineTaps(int i, int count, GatheredRuns& gathered) const {
     };
 }
 
-void ReverbEngine::prefetchNextBlock(int count) const {
-    // The write slot is the oldest slot of a line: the next block's writes land on cold lines too.
-    for (int i = 0; i < kLineCount; ++i) {
-        for (int64_t behind : {static_cast<int64_t>(lines[i].length()), shortTaps[i].behind, longTaps[i].behind}) {
-            prefetchRun(lines[i], behind, count);
-            prefetchRun(inputLine, behind, count);
-        }
-        prefetchRun(lines[i], 0, count);
-    }
-    prefetchRun(inputLine, 0, count);
-}
-
 void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     // Input chain: Low Cut on the sum, the diffusers, the two output allpasses. anyStored tells
     // whether anything but zero is stored in this block (a stage stores only what its input and
@@ -315,7 +303,6 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
         lineOutputs[i] = runs[i].y0;
     }
     kernels->addTaps(runs, sums, count);
-    prefetchNextBlock(count);
 
     // Loop filters, gains and feedback matrix, sample by sample across all 16 lines at once.
     alignas(32) LineBlock feedback;

@@ -137,9 +137,6 @@ private:
     using GatheredRuns = std::array<std::array<double, kNetworkBlock + 1>, 6>;
     // The runs of the three taps of line i (and of the input line at the same delays) for the block.
     TapRuns lineTaps(int i, int count, GatheredRuns& gathered) const;
-    // The cache lines the next block of `count` samples reads and writes, asked for while this one
-    // still runs.
-    void prefetchNextBlock(int count) const;
 
     std::array<DelayLine, kLineCount> lines;
     // Shelves and broadband gains of all lines, so each stage runs on all lines at once.

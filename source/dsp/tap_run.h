@@ -37,19 +37,6 @@ inline const double* contiguousRun(const DelayLine& line, int64_t behind, int co
     return scratch;
 }
 
-// Asks for the cache lines of a run of kPrefetchSlots slots starting `ahead` slots past the one
-// `behind` slots before the write slot. With dozens of instances the delay memory is far from the
-// core by the time an instance runs again, and the many separate tap streams defeat the hardware's
-// own prefetching; requested one block early, the lines are there when the block needs them.
-inline constexpr int kPrefetchSlots = 40;
-inline void prefetchRun(const DelayLine& line, int64_t behind, int ahead) {
-    const double* buffer = line.data();
-    const int64_t size = static_cast<int64_t>(line.size());
-    int64_t i = static_cast<int64_t>(line.writePosition()) - behind + ahead;
-    i = i < 0 ? i + size : i >= size ? i - size : i;
-    for (int k = 0; k < kPrefetchSlots; k += 8) __builtin_prefetch(buffer + std::min(i + k, size - 1));
-}
-
 // Stores `count` values at the write slot onwards and moves the write slot past them.
 inline void writeRun(DelayLine& line, const double* values, int count) {
     double* buffer = line.data();

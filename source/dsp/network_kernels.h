@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dsp/allpass.h"
 #include "dsp/engine_layout.h"
 
 namespace lumeokit {
@@ -61,6 +62,8 @@ struct NetworkKernels {
     // value is not 0.
     bool (*loopBlock)(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input,
                       int count, const std::array<const double*, kLineCount>& lineOutputs, LineBlock& stored);
+    // The diffusers' and output allpasses' arithmetic.
+    AllpassChunk allpassChunk;
 };
 
 enum class InstructionSet { Sse2, Avx2, Avx512 };

@@ -51,11 +51,12 @@ struct Lanes {
 };
 
 #include "dsp/add_taps.inc"
+#include "dsp/allpass_chunk.inc"
 #include "dsp/loop_block.inc"
 
 }  // namespace
 
-extern const NetworkKernels kKernels = {addTaps, loopBlock};
+extern const NetworkKernels kKernels = {addTaps, loopBlock, allpassChunk};
 
 }  // namespace avx512
 }  // namespace lumeokit

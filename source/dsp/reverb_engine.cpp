@@ -285,12 +285,10 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     for (int k = 0; k < count; ++k) diffused[k] = lowCut.process(pendingSum[offset + k]);
     bool anyStored = anyNonZero(diffused.data(), count);
     for (Allpass& diffuser : diffusers) {
-        diffuser.run(diffused.data(), diffused.data(), count);
-        anyStored |= anyNonZero(diffused.data(), count);
+        anyStored |= diffuser.run(diffused.data(), diffused.data(), count, kernels->allpassChunk);
     }
-    outputAllpassLeft.run(diffused.data(), allpassLeft.data(), count);
-    outputAllpassRight.run(diffused.data(), allpassRight.data(), count);
-    anyStored |= anyNonZero(allpassLeft.data(), count) || anyNonZero(allpassRight.data(), count);
+    anyStored |= outputAllpassLeft.run(diffused.data(), allpassLeft.data(), count, kernels->allpassChunk);
+    anyStored |= outputAllpassRight.run(diffused.data(), allpassRight.data(), count, kernels->allpassChunk);
 
     // Network taps, line by line over the whole block: no tap reaches a sample of this block.
     alignas(32) std::array<double, kControlInterval> lateA{}, lateB{}, firstA{}, firstB{};

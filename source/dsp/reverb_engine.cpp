@@ -166,14 +166,18 @@ bool ReverbEngine::idleFor(const double* inLeft, const double* inRight, int coun
         !settled(bypassSmoothed, bypassTarget, bypassSmoothing) || !(wetGain * 0.0 + dryGain * 0.0 == 0.0)) {
         return false;
     }
-    // Non-finite samples count as silence, as they do for every sample.
+    // Zeros alone are the common case and the quickest to see; non-finite samples count as silence
+    // too, as they do for every sample.
     uint64_t bits = 0;
+    for (int k = 0; k < count; ++k) bits |= (std::bit_cast<uint64_t>(inLeft[k]) | std::bit_cast<uint64_t>(inRight[k])) << 1;
+    if (bits == 0) return true;
     for (int k = 0; k < count; ++k) {
         const double left = std::isfinite(inLeft[k]) ? inLeft[k] : 0.0;
         const double right = std::isfinite(inRight[k]) ? inRight[k] : 0.0;
-        bits |= (std::bit_cast<uint64_t>(left) | std::bit_cast<uint64_t>(right)) << 1;
+        bits = (std::bit_cast<uint64_t>(left) | std::bit_cast<uint64_t>(right)) << 1;
+        if (bits != 0) return false;
     }
-    return bits == 0;
+    return true;
 }
 
 void ReverbEngine::controlStep() {

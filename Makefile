@@ -5,7 +5,7 @@ WIN := build/win
 WINEPREFIX := $(abspath $(WIN))/wine
 CTEST_FLAGS ?= --output-on-failure
 
-.PHONY: all deps linux win wine-prefix test test-linux test-win test-asan test-tsan fuzz demo dist install clean
+.PHONY: all deps linux win wine-prefix test test-linux test-win test-asan test-tsan fuzz bench demo dist install clean
 
 all: linux win
 
@@ -72,6 +72,11 @@ fuzz: deps
 	    -max_total_time=$(FUZZ_SECONDS) -fork=$(FUZZ_WORKERS) -ignore_crashes=0 \
 	    -artifact_prefix=$(FUZZ)/findings/$$t/ -print_final_stats=1 || exit 1; \
 	done
+
+# Our plug-in against zita-rev1 side by side in BENCH_ROUNDS interleaved rounds (tools/bench/compare.sh).
+BENCH_ROUNDS ?= 7
+bench: linux
+	tools/bench/compare.sh $(BENCH_ROUNDS)
 
 demo: linux win
 	$(LINUX)/tests/host/lumeo-describe "$(LINUX)/Orvex Lumeo.vst3/Contents/x86_64-linux/Orvex Lumeo.so"

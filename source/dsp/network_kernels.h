@@ -1,18 +1,25 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
 
+#include "dsp/allpass.h"
 #include "dsp/engine_layout.h"
 
 namespace lumeokit {
 
 // The 16 lines' loop filters side by side, one row per shelf stage, for SIMD across the lines.
+// `c` is b1 - a1 b0, rounded once: with it a shelf's next state depends on its input and its state
+// alone, so the recursion is one multiply-add long.
 struct LoopFilterBank {
-    alignas(32) std::array<std::array<double, kLineCount>, kShelfCount> a1{};
-    alignas(32) std::array<std::array<double, kLineCount>, kShelfCount> b0{};
-    alignas(32) std::array<std::array<double, kLineCount>, kShelfCount> b1{};
-    alignas(32) std::array<std::array<double, kLineCount>, kShelfCount> state{};
-    alignas(32) std::array<double, kLineCount> gains{};
+    alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> a1{};
+    alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> b0{};
+    alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> b1{};
+    alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> c{};
+    alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> state{};
+    alignas(64) std::array<double, kLineCount> gains{};
 };
 
 // One line's taps over a block, each tap run contiguous in memory: y0/e0 the nominal-delay runs of
@@ -44,22 +51,36 @@ struct TapSums {
     double* firstB;
 };
 
-// The per-block arithmetic of the network, in one implementation per instruction set. All compute
-// the same operations in the same order, so every set gives the same bits.
+// The per-block arithmetic of the network, in one implementation per instruction set. They compute
+// the same operations; the fused multiply-adds of the wider sets round differently in the last bits.
 struct NetworkKernels {
-    // Adds one line's taps into the four output sums for `count` samples.
-    void (*addTaps)(const TapRuns& runs, const TapSums& sums, int count);
+    // Adds the taps of all lines, in line order, into the four output sums for `count` samples.
+    void (*addTaps)(const std::array<TapRuns, kLineCount>& runs, const TapSums& sums, int count);
     // The loop for `count` samples, one after the other: the lines' outputs through shelves, gains
     // and the feedback matrix, plus inject x input, become the values to store, clamped and
-    // flushed. Returns whether any of them is not 0.
+    // flushed. Each line output run holds count + 1 readable values. Returns whether any stored
+    // value is not 0.
     bool (*loopBlock)(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input,
                       int count, const std::array<const double*, kLineCount>& lineOutputs, LineBlock& stored);
+    // The diffusers' and output allpasses' arithmetic.
+    AllpassChunk allpassChunk;
 };
 
-enum class InstructionSet { Sse2, Avx2 };
+enum class InstructionSet { Sse2, Avx2, Avx512 };
+inline constexpr InstructionSet kInstructionSets[] = {InstructionSet::Sse2, InstructionSet::Avx2,
+                                                      InstructionSet::Avx512};
 
 const NetworkKernels& networkKernels(InstructionSet set);
-// AVX2 where the processor has it, else the SSE2 baseline every x86-64 processor has.
+// "sse2", "avx2" (with FMA), "avx512" (AVX-512 F with FMA).
+std::string_view nameOf(InstructionSet set);
+std::optional<InstructionSet> instructionSetNamed(std::string_view name);
+// Whether this processor (and the system) can run the set; SSE2 always.
+bool isOffered(InstructionSet set);
+std::vector<InstructionSet> offeredInstructionSets();
+// The widest offered set.
 InstructionSet bestInstructionSet();
+// The set an engine uses when none is given: the one the environment variable
+// LUMEO_INSTRUCTION_SET names, for tests and benchmarks, if this processor offers it; else the best.
+InstructionSet chosenInstructionSet();
 
 }  // namespace lumeokit

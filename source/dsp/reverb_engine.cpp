@@ -166,14 +166,18 @@ bool ReverbEngine::idleFor(const double* inLeft, const double* inRight, int coun
         !settled(bypassSmoothed, bypassTarget, bypassSmoothing) || !(wetGain * 0.0 + dryGain * 0.0 == 0.0)) {
         return false;
     }
-    // Non-finite samples count as silence, as they do for every sample.
+    // Zeros alone are the common case and the quickest to see; non-finite samples count as silence
+    // too, as they do for every sample.
     uint64_t bits = 0;
+    for (int k = 0; k < count; ++k) bits |= (std::bit_cast<uint64_t>(inLeft[k]) | std::bit_cast<uint64_t>(inRight[k])) << 1;
+    if (bits == 0) return true;
     for (int k = 0; k < count; ++k) {
         const double left = std::isfinite(inLeft[k]) ? inLeft[k] : 0.0;
         const double right = std::isfinite(inRight[k]) ? inRight[k] : 0.0;
-        bits |= (std::bit_cast<uint64_t>(left) | std::bit_cast<uint64_t>(right)) << 1;
+        bits = (std::bit_cast<uint64_t>(left) | std::bit_cast<uint64_t>(right)) << 1;
+        if (bits != 0) return false;
     }
-    return bits == 0;
+    return true;
 }
 
 void ReverbEngine::controlStep() {
@@ -213,6 +217,7 @@ void ReverbEngine::setLoopFilters() {
             loopFilters.a1[k][i] = shelf.a1;
             loopFilters.b0[k][i] = shelf.b0;
             loopFilters.b1[k][i] = shelf.b1;
+            loopFilters.c[k][i] = std::fma(-shelf.a1, shelf.b0, shelf.b1);
         }
     }
     decayOfLoopFilters = decaySmoothed;
@@ -255,10 +260,11 @@ bool ReverbEngine::recursiveStatesAreZero() const {
     return any == 0.0;
 }
 
-const double* ReverbEngine::readLineTaps(int i, int count, GatheredRuns& gathered, const TapSums& sums) const {
+TapRuns ReverbEngine::lineTaps(int i, int count, GatheredRuns& gathered) const {
     const int64_t nominal = lines[i].length();
-    const TapRuns runs = {
-        contiguousRun(lines[i], nominal, count, gathered[0].data()),
+    return {
+        // One value more than the taps use: the loop kernel reads its line outputs in pairs.
+        contiguousRun(lines[i], nominal, count + 1, gathered[0].data()),
         contiguousRun(lines[i], shortTaps[i].behind, count + 1, gathered[1].data()),
         contiguousRun(lines[i], longTaps[i].behind, count + 1, gathered[2].data()),
         // The input line holds what each line received on its first pass, at the same delays.
@@ -271,8 +277,6 @@ const double* ReverbEngine::readLineTaps(int i, int count, GatheredRuns& gathere
         kLateWeightB[i],
         kFirstPassWeightA[i],
     };
-    kernels->addTaps(runs, sums, count);
-    return runs.y0;
 }
 
 void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
@@ -285,19 +289,22 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     for (int k = 0; k < count; ++k) diffused[k] = lowCut.process(pendingSum[offset + k]);
     bool anyStored = anyNonZero(diffused.data(), count);
     for (Allpass& diffuser : diffusers) {
-        diffuser.run(diffused.data(), diffused.data(), count);
-        anyStored |= anyNonZero(diffused.data(), count);
+        anyStored |= diffuser.run(diffused.data(), diffused.data(), count, kernels->allpassChunk);
     }
-    outputAllpassLeft.run(diffused.data(), allpassLeft.data(), count);
-    outputAllpassRight.run(diffused.data(), allpassRight.data(), count);
-    anyStored |= anyNonZero(allpassLeft.data(), count) || anyNonZero(allpassRight.data(), count);
+    anyStored |= outputAllpassLeft.run(diffused.data(), allpassLeft.data(), count, kernels->allpassChunk);
+    anyStored |= outputAllpassRight.run(diffused.data(), allpassRight.data(), count, kernels->allpassChunk);
 
     // Network taps, line by line over the whole block: no tap reaches a sample of this block.
     alignas(32) std::array<double, kControlInterval> lateA{}, lateB{}, firstA{}, firstB{};
     std::array<const double*, kLineCount> lineOutputs;
     const TapSums sums = {lateA.data(), lateB.data(), firstA.data(), firstB.data()};
     std::array<GatheredRuns, kLineCount> gathered;
-    for (int i = 0; i < kLineCount; ++i) lineOutputs[i] = readLineTaps(i, count, gathered[i], sums);
+    std::array<TapRuns, kLineCount> runs;
+    for (int i = 0; i < kLineCount; ++i) {
+        runs[i] = lineTaps(i, count, gathered[i]);
+        lineOutputs[i] = runs[i].y0;
+    }
+    kernels->addTaps(runs, sums, count);
 
     // Loop filters, gains and feedback matrix, sample by sample across all 16 lines at once.
     alignas(32) LineBlock feedback;

@@ -26,8 +26,9 @@ namespace lumeokit {
 // what the network computes one sample at a time.
 class ReverbEngine {
 public:
-    // The instruction set of the network's inner loops; every set gives the same output.
-    explicit ReverbEngine(InstructionSet instructions = bestInstructionSet());
+    // The instruction set of the network's inner loops, fixed for the engine's life; the sets differ
+    // in the last bits only.
+    explicit ReverbEngine(InstructionSet instructions = chosenInstructionSet());
 
     // Sizes every buffer for the rate (non-finite or outside 8000..768000 Hz means 48000) and resets.
     // Throws std::bad_alloc when memory cannot be obtained; the engine then passes audio through
@@ -134,9 +135,8 @@ private:
     bool recursiveStatesAreZero() const;
     // Tap runs that cross the end of their buffer, copied into runs of their own.
     using GatheredRuns = std::array<std::array<double, kNetworkBlock + 1>, 6>;
-    // Reads the three taps of line i (and of the input line at the same delays) for the block, adds
-    // them into the output sums and returns the line's nominal-delay outputs.
-    const double* readLineTaps(int i, int count, GatheredRuns& gathered, const TapSums& sums) const;
+    // The runs of the three taps of line i (and of the input line at the same delays) for the block.
+    TapRuns lineTaps(int i, int count, GatheredRuns& gathered) const;
 
     std::array<DelayLine, kLineCount> lines;
     // Shelves and broadband gains of all lines, so each stage runs on all lines at once.

@@ -42,8 +42,8 @@ inline void writeRun(DelayLine& line, const double* values, int count) {
     double* buffer = line.data();
     const std::size_t i = line.writePosition();
     const int first = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count), line.size() - i));
-    for (int k = 0; k < first; ++k) buffer[i + k] = values[k];
-    for (int k = first; k < count; ++k) buffer[k - first] = values[k];
+    std::copy(values, values + first, buffer + i);
+    std::copy(values + first, values + count, buffer);
     line.advance(static_cast<std::size_t>(count));
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "dsp/reverb_engine.h"
 #include "signal_helpers.h"
@@ -26,10 +27,12 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace lumeokit {
 namespace {
 
-TEST(EngineMemory, OnlyPrepareAtAHigherRateObtainsMemory) {
-    auto engine = std::make_unique<ReverbEngine>();
+class EngineMemory : public ::testing::TestWithParam<InstructionSet> {};
+
+TEST_P(EngineMemory, OnlyPrepareAtAHigherRateObtainsMemory) {
+    auto engine = std::make_unique<ReverbEngine>(GetParam());
     const long beforeConstruction = allocations.load();
-    ReverbEngine local;
+    ReverbEngine local(GetParam());
     EXPECT_EQ(allocations.load(), beforeConstruction) << "construction";
 
     engine->prepare(96000);
@@ -57,6 +60,12 @@ TEST(EngineMemory, OnlyPrepareAtAHigherRateObtainsMemory) {
     }
     EXPECT_EQ(allocations.load(), prepared) << "processing, reset or preparing for a lower rate";
 }
+
+// Every instruction set this processor offers (the equivalence suite names those it lacks).
+INSTANTIATE_TEST_SUITE_P(OfferedInstructionSets, EngineMemory, ::testing::ValuesIn(offeredInstructionSets()),
+                         [](const ::testing::TestParamInfo<InstructionSet>& info) {
+                             return std::string(nameOf(info.param));
+                         });
 
 }  // namespace
 }  // namespace lumeokit

@@ -13,9 +13,10 @@ inline constexpr double kFingerprintRates[] = {44100.0, 96000.0};
 
 // Fixed input and control changes through an engine: an impulse, noise bursts, decay, mix, low-cut and
 // bypass changes. Returns the energy of each 1024-sample window, left then right, window by window.
-template <class Engine>
-std::vector<double> fingerprintEnergies(double rate) {
-    Engine engine;
+// `made` are the engine's constructor arguments.
+template <class Engine, class... Made>
+std::vector<double> fingerprintEnergies(double rate, Made... made) {
+    Engine engine(made...);
     engine.prepare(rate);
     auto at = [rate](double seconds) { return static_cast<std::size_t>(seconds * rate); };
     const std::size_t frames = at(3.5);

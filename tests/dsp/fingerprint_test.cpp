@@ -22,9 +22,13 @@ void expectFingerprint(std::span<const double> fixture, const std::vector<double
     }
 }
 
+// On every instruction set this processor offers.
 TEST(SoundFingerprint, EngineOutputMatchesTheFixture) {
-    expectFingerprint(kFingerprint44100, testing::fingerprintEnergies<ReverbEngine>(44100.0));
-    expectFingerprint(kFingerprint96000, testing::fingerprintEnergies<ReverbEngine>(96000.0));
+    for (InstructionSet set : offeredInstructionSets()) {
+        SCOPED_TRACE(nameOf(set));
+        expectFingerprint(kFingerprint44100, testing::fingerprintEnergies<ReverbEngine>(44100.0, set));
+        expectFingerprint(kFingerprint96000, testing::fingerprintEnergies<ReverbEngine>(96000.0, set));
+    }
 }
 
 TEST(SoundFingerprint, ReferenceEngineOutputMatchesTheFixture) {

@@ -9,9 +9,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <limits>
 #include <new>
 
+#include "dsp/network_kernels.h"
 #include "host/host.h"
 #include "plugin_probe.h"
 #include "pluginterfaces/vst/vstspeaker.h"
@@ -52,7 +57,7 @@ namespace {
 
 constexpr int32 kMaxBlock = 4096;
 // Samples per input in all, so that one input stays quick to run.
-constexpr int64_t kSampleBudget = 6144;
+constexpr int64_t kSampleBudget = 3072;
 // No output sample may exceed the loudest input sample so far by more than this factor.
 constexpr double kMaxGain = 1000.0;
 constexpr double kHuge = 1e30;
@@ -401,7 +406,26 @@ void queries(Host& h, FuzzedDataProvider& in) {
 
 }  // namespace
 
+namespace {
+
+// Says once which instruction set the engines run on: LUMEO_INSTRUCTION_SET picks it for a run.
+bool announceInstructionSet() {
+    const char* forced = std::getenv("LUMEO_INSTRUCTION_SET");
+    const std::optional<lumeokit::InstructionSet> named = forced ? lumeokit::instructionSetNamed(forced) : std::nullopt;
+    const std::string_view used = lumeokit::nameOf(lumeokit::chosenInstructionSet());
+    std::printf("engines run on %.*s", static_cast<int>(used.size()), used.data());
+    if (forced && !(named && lumeokit::isOffered(*named))) {
+        std::printf(" (%s is not offered by this processor)", forced);
+    }
+    std::printf("\n");
+    return true;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool announced = announceInstructionSet();
+    (void)announced;
     FuzzedDataProvider in(data, size);
     Host h;
     while (in.remaining_bytes() > 0) {

@@ -3,7 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
+
+#include "dsp/network_kernels.h"
 
 namespace lumeokit::bench {
 
@@ -13,7 +17,7 @@ struct StereoBlock {
     explicit StereoBlock(std::size_t frames) : left(frames, 0.0), right(frames, 0.0) {}
 };
 
-// Deterministic noise at -6 dBFS, so every run times the same signal.
+// Deterministic noise at -6 dBFS, independent on both channels, so every run times the same signal.
 inline StereoBlock noiseBlock(std::size_t frames, uint64_t seed) {
     StereoBlock block(frames);
     uint64_t state = seed;
@@ -41,6 +45,17 @@ inline void reportFrames(benchmark::State& state, std::size_t framesPerIteration
     state.SetItemsProcessed(static_cast<int64_t>(frames));
     state.counters["ns/frame"] = benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime"] = benchmark::Counter(frames / rate, benchmark::Counter::kIsRate);
+}
+
+// Registers `run` once for each instruction set the processor offers, named "<name>/<set>", with
+// the set passed to it.
+template <class Run, class Configure>
+bool registerPerInstructionSet(const std::string& name, Run run, Configure configure) {
+    for (InstructionSet set : offeredInstructionSets()) {
+        configure(benchmark::RegisterBenchmark((name + "/" + std::string(nameOf(set))).c_str(),
+                                               [run, set](benchmark::State& state) { run(state, set); }));
+    }
+    return true;
 }
 
 }  // namespace lumeokit::bench

@@ -1,6 +1,7 @@
 // Cost of the reverb engine alone: ns per stereo frame and the realtime factor (audio seconds per
 // second of computing), by sample rate and block size, and for silent blocks after the tail has died.
-// The shipped engine runs side by side with the reference engine that the tests compare it with.
+// The shipped engine runs on every instruction set the processor offers, side by side with the
+// reference engine that the tests compare it with.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -27,11 +28,11 @@ void processBlock(Engine& engine, const StereoBlock& in, StereoBlock& out) {
     }
 }
 
-template <class Engine>
-void engineActive(benchmark::State& state) {
+template <class Engine, class... Made>
+void engineActive(benchmark::State& state, Made... made) {
     const double rate = static_cast<double>(state.range(0));
     const std::size_t block = static_cast<std::size_t>(state.range(1));
-    Engine engine;
+    Engine engine(made...);
     engine.prepare(rate);
     const StereoBlock in = lumeokit::bench::noiseBlock(block, 1);
     StereoBlock out(block);
@@ -43,11 +44,11 @@ void engineActive(benchmark::State& state) {
     lumeokit::bench::reportFrames(state, block, rate);
 }
 
-template <class Engine>
-void engineIdle(benchmark::State& state) {
+template <class Engine, class... Made>
+void engineIdle(benchmark::State& state, Made... made) {
     const double rate = static_cast<double>(state.range(0));
     const std::size_t block = static_cast<std::size_t>(state.range(1));
-    Engine engine;
+    Engine engine(made...);
     engine.decayTarget = 0.0;
     engine.prepare(rate);
     const StereoBlock noise = lumeokit::bench::noiseBlock(block, 2);
@@ -75,16 +76,15 @@ void rateAndBlockArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"rate", "block"});
 }
 
-// The shipped engine on the instruction set it picks, and on the SSE2 baseline.
+void idleArgs(benchmark::internal::Benchmark* b) { b->Args({48000, 512})->Args({48000, 32})->ArgNames({"rate", "block"}); }
+
 using Shipped = lumeokit::ReverbEngine;
-struct ShippedSse2 : lumeokit::ReverbEngine {
-    ShippedSse2() : ReverbEngine(lumeokit::InstructionSet::Sse2) {}
-};
 using Reference = lumeokit::reference::ReverbEngine;
-BENCHMARK_TEMPLATE(engineActive, Shipped)->Apply(rateAndBlockArgs);
-BENCHMARK_TEMPLATE(engineActive, ShippedSse2)->Apply(rateAndBlockArgs);
+[[maybe_unused]] const bool registered =
+    lumeokit::bench::registerPerInstructionSet("engineActive", engineActive<Shipped, lumeokit::InstructionSet>,
+                                               rateAndBlockArgs) &&
+    lumeokit::bench::registerPerInstructionSet("engineIdle", engineIdle<Shipped, lumeokit::InstructionSet>, idleArgs);
 BENCHMARK_TEMPLATE(engineActive, Reference)->Apply(rateAndBlockArgs);
-BENCHMARK_TEMPLATE(engineIdle, Shipped)->Args({48000, 512})->Args({48000, 32})->ArgNames({"rate", "block"});
-BENCHMARK_TEMPLATE(engineIdle, Reference)->Args({48000, 512})->Args({48000, 32})->ArgNames({"rate", "block"});
+BENCHMARK_TEMPLATE(engineIdle, Reference)->Apply(idleArgs);
 
 }  // namespace

@@ -1,0 +1,71 @@
+#!/bin/bash
+# Our plug-in through VST 3 against zita-rev1 (Debian's LV2 port, timed by lv2bench.sh), side by side
+# in one session: short rounds that alternate which goes first, then medians over the rounds. Prints
+# ns per frame and the ratio to zita-rev1 for each instruction set this processor offers, and the
+# figures that must stay flat: 96 kHz against 48 kHz, an idle block against an active one, and N
+# instances processed round-robin against one.
+# Usage: tools/bench/compare.sh [rounds=7]
+# Environment: LUMEO_BENCH (default build/linux/tools/bench/lumeo-bench), LV2BENCH (default
+# ../shared/tools/lv2bench.sh beside the repository).
+set -eu
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+rounds=${1:-7}
+bench=${LUMEO_BENCH:-$repo/build/linux/tools/bench/lumeo-bench}
+lv2bench=${LV2BENCH:-$repo/../shared/tools/lv2bench.sh}
+[ -x "$bench" ] || { echo "no $bench: run make linux first" >&2; exit 1; }
+[ -x "$lv2bench" ] || { echo "no $lv2bench: set LV2BENCH to the lv2bench.sh script" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+filter='^(pluginProcess/[a-z0-9]+/rate:(48000|96000)/block:512/automation:0'
+filter+='|pluginInstances/[a-z0-9]+/instances:[0-9]+'
+filter+='|engine(Active|Idle)/[a-z0-9]+/rate:48000/block:512)$'
+ours() { "$bench" --benchmark_filter="$filter" --benchmark_min_time=0.2 --benchmark_format=json > "$work/ours-$1.json"; }
+zita() { "$lv2bench" 2 48000 512 > "$work/zita-$1.txt"; }
+
+for ((r = 1; r <= rounds; ++r)); do
+    echo "round $r of $rounds" >&2
+    if ((r % 2)); then ours "$r"; zita "$r"; else zita "$r"; ours "$r"; fi
+done
+
+python3 - "$work" "$rounds" <<'PY'
+import json, re, statistics, sys
+work, rounds = sys.argv[1], int(sys.argv[2])
+ours, zita = [], []
+for r in range(1, rounds + 1):
+    with open(f"{work}/ours-{r}.json") as f:
+        ours.append({b["name"]: b["ns/frame"] for b in json.load(f)["benchmarks"]})
+    with open(f"{work}/zita-{r}.txt") as f:
+        zita.append(float(re.search(r"([0-9.]+) ns/frame", f.read()).group(1)))
+paths = [n.split("/")[1] for n in ours[0] if n.startswith("pluginProcess/") and "rate:48000" in n]
+med = statistics.median
+
+def per_round(name):
+    return [o[name] for o in ours]
+
+def ratio(top, bottom):
+    values = [o[top] / o[bottom] for o in ours]
+    return f"{med(values):.2f} ({min(values):.2f}-{max(values):.2f})"
+
+print(f"zita-rev1: {med(zita):.1f} ns/frame (median of {rounds} rounds)\n")
+print("| path | ours ns/frame | realtime | ours / zita-rev1 (range) |")
+print("|---|---|---|---|")
+for p in paths:
+    name = f"pluginProcess/{p}/rate:48000/block:512/automation:0"
+    values = per_round(name)
+    ratios = [v / z for v, z in zip(values, zita)]
+    print(f"| {p} | {med(values):.1f} | {1e9 / med(values) / 48000:.0f}x | "
+          f"{med(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f}) |")
+
+counts = sorted({int(n.rsplit(":", 1)[1]) for n in ours[0] if n.startswith("pluginInstances/")})
+print("\n| path | 96 kHz / 48 kHz | idle / active | " + " | ".join(f"{c} inst. ns" for c in counts) +
+      " | " + " / 1 | ".join(str(c) for c in counts[1:]) + " / 1 |")
+print("|---" * (3 + 2 * len(counts) - 1) + "|")
+for p in paths:
+    process = f"pluginProcess/{p}/rate:%d/block:512/automation:0"
+    cells = [ratio(process % 96000, process % 48000),
+             ratio(f"engineIdle/{p}/rate:48000/block:512", f"engineActive/{p}/rate:48000/block:512")]
+    cells += [f"{med(per_round(f'pluginInstances/{p}/instances:{c}')):.1f}" for c in counts]
+    cells += [ratio(f"pluginInstances/{p}/instances:{c}", f"pluginInstances/{p}/instances:1") for c in counts[1:]]
+    print(f"| {p} | " + " | ".join(cells) + " |")
+PY

@@ -91,6 +91,11 @@ CASES = {
     # Accepts the connection and never takes part in the TLS handshake.
     "stalled_handshake": (200, {}, b"", "stalled_handshake"),
 }
+# Where a test starts the next check to see that the module is free again, and cancels it at once:
+# whether that check's one request went out before the cancel is up to the scheduler.
+NEXT_CHECK_HOSTS = ("next_after_drip", "next_after_silent", "next_after_stalled_handshake", "next_after_cancel")
+for name in NEXT_CHECK_HOSTS:
+    CASES[name] = CASES["up_to_date"]
 SILENCE_S = 120
 ports = {}
 

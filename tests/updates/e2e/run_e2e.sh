@@ -77,11 +77,18 @@ fi
 [ "$status" -ne 0 ] && exit "$status"
 
 # Exactly one request per reachable host: nothing retried, no redirect followed; none where the
-# connection is refused or never becomes secure.
+# connection is refused or never becomes secure. A next_after_* host takes one check that is
+# cancelled as soon as it starts, so it sees that check's request or none, never more.
 for case in $(cut -d' ' -f1 "$work/ports"); do
   count=$(grep -cx "$case" "$work/requests" 2>/dev/null)
-  expected=1
-  case "$case" in untrusted | wrong_name | stalled_handshake) expected=0 ;; esac
-  [ "${count:-0}" -eq "$expected" ] || fail "host $case saw ${count:-0} requests, expected $expected"
+  least=1 most=1
+  case "$case" in
+    untrusted | wrong_name | stalled_handshake) least=0 most=0 ;;
+    next_after_*) least=0 ;;
+  esac
+  expected=$least
+  [ "$least" -eq "$most" ] || expected="$least to $most"
+  [ "${count:-0}" -ge "$least" ] && [ "${count:-0}" -le "$most" ] ||
+    fail "host $case saw ${count:-0} requests, expected $expected"
 done
 echo "updates_e2e: all hosts saw exactly the expected requests"

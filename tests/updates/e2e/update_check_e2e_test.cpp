@@ -122,7 +122,7 @@ TEST(UpdateCheckEndToEnd, HostDrippingTheBodyFailsAtTheDeadlineAndTheWorkerGives
   EXPECT_LT(outcome.longestUiCall, kUiCallLimit);
 
   // Every read was bounded by the time left, so the worker returns right after the deadline.
-  Session next(loopbackPlatform(readPorts().at("up_to_date")));
+  Session next(loopbackPlatform(readPorts().at("next_after_drip")));
   const auto before = Clock::now();
   Clock::duration longest{};
   ASSERT_TRUE(startWhenFree(next, longest));
@@ -152,7 +152,7 @@ TEST(UpdateCheckEndToEnd, SilentHostsFailAtTheDeadlineAndFreeTheWorker) {
     EXPECT_LT(outcome.elapsed, 6s) << host;
     EXPECT_LT(outcome.longestUiCall, kUiCallLimit) << host;
 
-    Session next(loopbackPlatform(readPorts().at("up_to_date")));
+    Session next(loopbackPlatform(readPorts().at(std::string("next_after_") + host)));
     Clock::duration longest{};
     ASSERT_TRUE(startWhenFree(next, longest)) << host << ": the worker still holds the module's check";
     EXPECT_LT(Clock::now() - outcome.started, kBudget + kMargin) << host << ": the worker outlived the budget";
@@ -170,10 +170,11 @@ TEST(UpdateCheckEndToEnd, CancelReturnsAtOnceAndTheNextCheckWaitsForTheWorker) {
   session.cancel();
   EXPECT_LT(Clock::now() - before, kUiCallLimit);
   EXPECT_EQ(session.poll(), Idle);
-  EXPECT_FALSE(session.start(kThisRelease));  // the abandoned worker has not returned yet
+  Session next(loopbackPlatform(readPorts().at("next_after_cancel")));
+  EXPECT_FALSE(next.start(kThisRelease));  // the abandoned worker has not returned yet
   // It returns once its next read gives up; then checks can start again.
-  EXPECT_TRUE(startWhenFree(session, longest));
-  session.cancel();
+  EXPECT_TRUE(startWhenFree(next, longest));
+  next.cancel();
 }
 
 }  // namespace

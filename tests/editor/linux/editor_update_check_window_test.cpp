@@ -87,11 +87,21 @@ protected:
 };
 
 TEST_F(EditorUpdateCheckWindowTest, ClosingTheEditorAndUnloadingUnderTheRunningWorkerUnloadsTheModule) {
-    ASSERT_NO_FATAL_FAILURE(startCheckAgainstSilentHost());
-    const auto closing = Clock::now();
-    closeEditor();
-    // The abandoned worker notices within about a second, inside the request; the host does not wait.
-    EXPECT_GT(threadsOfThisProcess(), threadsBefore) << "the worker still runs as the host unloads";
+    constexpr int kAttempts = 3;
+    Clock::time_point closing;
+    for (int attempt = 1;; ++attempt) {
+        ASSERT_NO_FATAL_FAILURE(startCheckAgainstSilentHost());
+        closing = Clock::now();
+        closeEditor();
+        // The abandoned worker notices within about a second, inside the request; the host does not wait.
+        if (threadsOfThisProcess() > threadsBefore) break;
+        // A loaded machine held this thread until the worker had noticed: nothing ran under the
+        // unload this time, so the host starts over with a freshly loaded module.
+        ASSERT_LT(attempt, kAttempts) << "the worker had always ended before the host could unload";
+        unloadModule();
+        module = std::make_unique<Module>(builtModulePath());
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+    }
     unloadModule();
     EXPECT_LT(Clock::now() - closing, kBudget + kMargin);
     EXPECT_FALSE(moduleLoaded());

@@ -19,9 +19,9 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using orvex::updates::testing::SilentHost;
 using orvex::updates::testing::SilentProxy;
+using orvex::updates::testing::kBudget;
+using orvex::updates::testing::kMargin;
 
-constexpr auto kBudget = 5s;
-constexpr auto kMargin = 1500ms;
 // Inside the status row that a finished check adds below About; artwork while the check runs.
 constexpr int kStatusRowX = 200, kStatusRowY = 250;
 constexpr uint32_t kMenuPanel = 0x24292A;

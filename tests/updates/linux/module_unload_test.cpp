@@ -19,9 +19,8 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using orvex::updates::testing::SilentHost;
 using orvex::updates::testing::SilentProxy;
-
-constexpr auto kBudget = 5s;
-constexpr auto kMargin = 1500ms;
+using orvex::updates::testing::kBudget;
+using orvex::updates::testing::kMargin;
 
 bool isLoaded() {
   void* handle = dlopen(LUMEO_PROBE_MODULE, RTLD_NOW | RTLD_NOLOAD);

@@ -16,6 +16,10 @@
 
 namespace orvex::updates::testing {
 
+// What a check spends on a host that never answers, and the slack a loaded machine gets past it.
+inline constexpr std::chrono::seconds kBudget{5};
+inline constexpr std::chrono::milliseconds kMargin{1500};
+
 class SilentHost {
  public:
   SilentHost() {

@@ -404,19 +404,13 @@ void queries(Host& h, FuzzedDataProvider& in) {
     require(h.processor->setProcessing(in.ConsumeBool()) == kResultOk, "setProcessing answer");
 }
 
-}  // namespace
-
-namespace {
-
 // Says once which instruction set the engines run on: LUMEO_INSTRUCTION_SET picks it for a run.
+// The engines fall back to the best set when the one named is not offered (or no set is named so).
 bool announceInstructionSet() {
     const char* forced = std::getenv("LUMEO_INSTRUCTION_SET");
-    const std::optional<lumeokit::InstructionSet> named = forced ? lumeokit::instructionSetNamed(forced) : std::nullopt;
     const std::string_view used = lumeokit::nameOf(lumeokit::chosenInstructionSet());
     std::printf("engines run on %.*s", static_cast<int>(used.size()), used.data());
-    if (forced && !(named && lumeokit::isOffered(*named))) {
-        std::printf(" (%s is not offered by this processor)", forced);
-    }
+    if (forced && used != forced) std::printf(" (%s is not offered by this processor)", forced);
     std::printf("\n");
     return true;
 }

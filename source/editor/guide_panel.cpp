@@ -1,6 +1,7 @@
 #include "guide_panel.h"
 
 #include "control_model.h"
+#include "overlay_close_button.h"
 #include "plugin/help_launcher.h"
 
 namespace lumeokit {
@@ -13,8 +14,6 @@ constexpr Argb kBoxOutline = 0xFF5D6E6F;
 constexpr Argb kTitleColour = 0xFFF4EBD6;
 constexpr Argb kBodyText = 0xFFC6D4CA;
 constexpr Argb kSeparator = 0xFF4C5B5E;
-constexpr Argb kButtonFill = 0xFF27363A;
-constexpr Argb kHighlightOutline = 0xFF85DAE0;
 
 // Chosen so that the widest line of the text fits the box at the body size with either font.
 constexpr size_t kLineChars = 52;
@@ -49,13 +48,6 @@ void appendParagraph(std::vector<std::u16string>& lines, std::u16string_view par
     if (!line.empty()) lines.push_back(line);
 }
 
-void drawCloseButton(Canvas& canvas, const RectF& r, bool highlighted) {
-    if (highlighted) canvas.drawRoundedBox(r, kButtonFill, kHighlightOutline, 4);
-    const Pen pen{kTitleColour, 1.4f};
-    canvas.drawLine({r.x + 8, r.y + 8}, {r.x + 17, r.y + 17}, pen);
-    canvas.drawLine({r.x + 17, r.y + 8}, {r.x + 8, r.y + 17}, pen);
-}
-
 }  // namespace
 
 std::vector<std::u16string> guideLines(size_t maxChars) {
@@ -80,9 +72,7 @@ void drawGuidePanel(Canvas& canvas, const Scene& scene) {
                     TextAlign::kNear);
     canvas.drawLine({kTextLeft, kGuideBox.y + 48}, {kGuideBox.x + kGuideBox.w - 16, kGuideBox.y + 48},
                     {kSeparator, 1});
-    const bool highlighted =
-        ui.hoverIndex == kControlCloseGuide || (ui.focusCuesVisible && ui.focusIndex == kControlCloseGuide);
-    drawCloseButton(canvas, kGuideCloseRect, highlighted);
+    drawOverlayCloseButton(canvas, kGuideCloseRect, overlayControlHighlighted(ui, kControlCloseGuide));
 
     float y = kTextTop;
     for (const std::u16string& line : guideLines(kLineChars)) {

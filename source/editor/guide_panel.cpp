@@ -2,6 +2,7 @@
 
 #include "control_model.h"
 #include "overlay_close_button.h"
+#include "overlay_text.h"
 #include "plugin/help_launcher.h"
 
 namespace lumeokit {
@@ -22,13 +23,6 @@ constexpr float kLineHeight = 16;
 constexpr float kParagraphGap = 7;
 constexpr float kTextLeft = 30;
 constexpr float kTextTop = 100;
-
-// The guide's texts are ASCII, held as the platform's wide strings for its message box.
-std::u16string narrowed(const wchar_t* text) {
-    std::u16string out;
-    for (; *text; ++text) out += static_cast<char16_t>(*text);
-    return out;
-}
 
 void appendParagraph(std::vector<std::u16string>& lines, std::u16string_view paragraph, size_t maxChars) {
     std::u16string line;
@@ -51,7 +45,7 @@ void appendParagraph(std::vector<std::u16string>& lines, std::u16string_view par
 }  // namespace
 
 std::vector<std::u16string> guideLines(size_t maxChars) {
-    const std::u16string text = narrowed(kUserGuideText);
+    const std::u16string text = fromAscii(kUserGuideText);
     std::vector<std::u16string> lines;
     size_t start = 0;
     while (start <= text.size()) {
@@ -68,7 +62,7 @@ void drawGuidePanel(Canvas& canvas, const Scene& scene) {
     const UiState& ui = scene.ui;
     canvas.fillRect({0, 0, kDesignWidth, kDesignHeight}, kDimming);
     canvas.drawRoundedBox(kGuideBox, kBoxFill, kBoxOutline, 8);
-    canvas.drawText(narrowed(kUserGuideTitle), {kTextLeft - 1, kGuideBox.y + 12, 270, 29}, 20, kTitleColour, true,
+    canvas.drawText(fromAscii(kUserGuideTitle), {kTextLeft - 1, kGuideBox.y + 12, 270, 29}, 20, kTitleColour, true,
                     TextAlign::kNear);
     canvas.drawLine({kTextLeft, kGuideBox.y + 48}, {kGuideBox.x + kGuideBox.w - 16, kGuideBox.y + 48},
                     {kSeparator, 1});

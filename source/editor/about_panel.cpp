@@ -2,6 +2,7 @@
 
 #include "control_model.h"
 #include "module/product.h"
+#include "overlay_close_button.h"
 #include "overlay_text.h"
 
 namespace lumeokit {
@@ -18,13 +19,6 @@ constexpr Argb kButtonFill = 0xFF27363A;
 constexpr Argb kHighlightOutline = 0xFF85DAE0;
 constexpr Argb kLinkOutline = 0xFF415C60;
 constexpr Argb kLinkText = 0xFFA9EBEF;
-
-void drawCloseButton(Canvas& canvas, const RectF& r, bool highlighted) {
-    if (highlighted) canvas.drawRoundedBox(r, kButtonFill, kHighlightOutline, 4);
-    const Pen pen{kTitleColour, 1.4f};
-    canvas.drawLine({r.x + 8, r.y + 8}, {r.x + 17, r.y + 17}, pen);
-    canvas.drawLine({r.x + 17, r.y + 8}, {r.x + 8, r.y + 17}, pen);
-}
 
 void drawLink(Canvas& canvas, const RectF& r, std::u16string_view label, bool highlighted) {
     canvas.drawRoundedBox(r, kButtonFill, highlighted ? kHighlightOutline : kLinkOutline, 4);
@@ -46,12 +40,10 @@ void drawAboutPanel(Canvas& canvas, const Scene& scene) {
     canvas.drawText(u"", {39, 254, 280, 18}, 11.5f, kDimText, false, TextAlign::kNear);
     canvas.drawLine({40, 282}, {320, 282}, {kSeparator, 1});
 
-    auto highlighted = [&](ControlIndex i) {
-        return ui.hoverIndex == i || (ui.focusCuesVisible && ui.focusIndex == i);
-    };
-    drawCloseButton(canvas, kAboutControlRects[0], highlighted(kControlCloseAbout));
+    drawOverlayCloseButton(canvas, kAboutControlRects[0], overlayControlHighlighted(ui, kControlCloseAbout));
     for (ControlIndex i : {kControlWebsite, kControlPluginPage})
-        drawLink(canvas, kAboutControlRects[i - kControlCloseAbout], controlName(ui, i), highlighted(i));
+        drawLink(canvas, kAboutControlRects[i - kControlCloseAbout], controlName(ui, i),
+                 overlayControlHighlighted(ui, i));
 }
 
 }  // namespace lumeokit

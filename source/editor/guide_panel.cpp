@@ -1,6 +1,8 @@
 #include "guide_panel.h"
 
 #include "control_model.h"
+#include "overlay_close_button.h"
+#include "overlay_text.h"
 #include "plugin/help_launcher.h"
 
 namespace lumeokit {
@@ -13,8 +15,6 @@ constexpr Argb kBoxOutline = 0xFF5D6E6F;
 constexpr Argb kTitleColour = 0xFFF4EBD6;
 constexpr Argb kBodyText = 0xFFC6D4CA;
 constexpr Argb kSeparator = 0xFF4C5B5E;
-constexpr Argb kButtonFill = 0xFF27363A;
-constexpr Argb kHighlightOutline = 0xFF85DAE0;
 
 // Chosen so that the widest line of the text fits the box at the body size with either font.
 constexpr size_t kLineChars = 52;
@@ -23,13 +23,6 @@ constexpr float kLineHeight = 16;
 constexpr float kParagraphGap = 7;
 constexpr float kTextLeft = 30;
 constexpr float kTextTop = 100;
-
-// The guide's texts are ASCII, held as the platform's wide strings for its message box.
-std::u16string narrowed(const wchar_t* text) {
-    std::u16string out;
-    for (; *text; ++text) out += static_cast<char16_t>(*text);
-    return out;
-}
 
 void appendParagraph(std::vector<std::u16string>& lines, std::u16string_view paragraph, size_t maxChars) {
     std::u16string line;
@@ -49,17 +42,10 @@ void appendParagraph(std::vector<std::u16string>& lines, std::u16string_view par
     if (!line.empty()) lines.push_back(line);
 }
 
-void drawCloseButton(Canvas& canvas, const RectF& r, bool highlighted) {
-    if (highlighted) canvas.drawRoundedBox(r, kButtonFill, kHighlightOutline, 4);
-    const Pen pen{kTitleColour, 1.4f};
-    canvas.drawLine({r.x + 8, r.y + 8}, {r.x + 17, r.y + 17}, pen);
-    canvas.drawLine({r.x + 17, r.y + 8}, {r.x + 8, r.y + 17}, pen);
-}
-
 }  // namespace
 
 std::vector<std::u16string> guideLines(size_t maxChars) {
-    const std::u16string text = narrowed(kUserGuideText);
+    const std::u16string text = fromAscii(kUserGuideText);
     std::vector<std::u16string> lines;
     size_t start = 0;
     while (start <= text.size()) {
@@ -76,13 +62,11 @@ void drawGuidePanel(Canvas& canvas, const Scene& scene) {
     const UiState& ui = scene.ui;
     canvas.fillRect({0, 0, kDesignWidth, kDesignHeight}, kDimming);
     canvas.drawRoundedBox(kGuideBox, kBoxFill, kBoxOutline, 8);
-    canvas.drawText(narrowed(kUserGuideTitle), {kTextLeft - 1, kGuideBox.y + 12, 270, 29}, 20, kTitleColour, true,
+    canvas.drawText(fromAscii(kUserGuideTitle), {kTextLeft - 1, kGuideBox.y + 12, 270, 29}, 20, kTitleColour, true,
                     TextAlign::kNear);
     canvas.drawLine({kTextLeft, kGuideBox.y + 48}, {kGuideBox.x + kGuideBox.w - 16, kGuideBox.y + 48},
                     {kSeparator, 1});
-    const bool highlighted =
-        ui.hoverIndex == kControlCloseGuide || (ui.focusCuesVisible && ui.focusIndex == kControlCloseGuide);
-    drawCloseButton(canvas, kGuideCloseRect, highlighted);
+    drawOverlayCloseButton(canvas, kGuideCloseRect, overlayControlHighlighted(ui, kControlCloseGuide));
 
     float y = kTextTop;
     for (const std::u16string& line : guideLines(kLineChars)) {

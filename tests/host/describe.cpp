@@ -8,16 +8,8 @@ using namespace lumeohost;
 int main(int argc, char** argv) {
     const std::string path = argc > 1 ? argv[1] : builtModulePath();
     Module module(path);
-    if (!module.loaded()) {
-        std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), module.error().c_str());
-        return 1;
-    }
-    module.enter();
-    IPluginFactory* factory = module.factory();
-    if (!factory) {
-        std::fprintf(stderr, "%s has no plug-in factory\n", path.c_str());
-        return 1;
-    }
+    IPluginFactory* factory = enterAndTakeFactory(module, path);
+    if (!factory) return 1;
     PFactoryInfo factoryInfo{};
     factory->getFactoryInfo(&factoryInfo);
     IPluginFactory2* factory2 = nullptr;

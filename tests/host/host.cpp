@@ -1,5 +1,6 @@
 #include "host.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "public.sdk/source/common/memorystream.h"
@@ -73,6 +74,16 @@ bool Module::exit() {
 IPluginFactory* Module::factory() {
     auto* get = reinterpret_cast<IPluginFactory*(PLUGIN_API*)()>(symbol("GetPluginFactory"));
     return get ? get() : nullptr;
+}
+
+IPluginFactory* enterAndTakeFactory(Module& module, const std::string& path) {
+    if (!module.loaded()) {
+        std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), module.error().c_str());
+        return nullptr;
+    }
+    IPluginFactory* factory = module.enter() ? module.factory() : nullptr;
+    if (!factory) std::fprintf(stderr, "%s has no plug-in factory\n", path.c_str());
+    return factory;
 }
 
 tresult PLUGIN_API HostContext::getName(Vst::String128 name) {

@@ -46,6 +46,10 @@ private:
     std::string error_;
 };
 
+// What a command-line host does first: enters the loaded module and takes its factory. Null, with the
+// reason on standard error, when the module did not load, its entry failed or it has no factory.
+IPluginFactory* enterAndTakeFactory(Module& module, const std::string& path);
+
 // Minimal IHostApplication for initialize().
 class HostContext : public Vst::IHostApplication {
 public:

@@ -45,15 +45,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     Module module(argv[1]);
-    if (!module.loaded()) {
-        std::fprintf(stderr, "cannot load %s: %s\n", argv[1], module.error().c_str());
-        return 1;
-    }
-    IPluginFactory* factory = module.enter() ? module.factory() : nullptr;
-    if (!factory) {
-        fail("the module has no plug-in factory");
-        return 1;
-    }
+    IPluginFactory* factory = enterAndTakeFactory(module, argv[1]);
+    if (!factory) return 1;
     const bool processed = processImpulse(*factory);
     factory->release();
     module.exit();

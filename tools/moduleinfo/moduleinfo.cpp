@@ -120,16 +120,8 @@ bool describe(IPluginFactory& factory, const std::string& moduleName, const fs::
 
 int run(const std::string& modulePath, const fs::path& resources, const fs::path& pictures) {
     Module module(modulePath);
-    if (!module.loaded()) {
-        std::fprintf(stderr, "cannot load %s: %s\n", modulePath.c_str(), module.error().c_str());
-        return 1;
-    }
-    module.enter();
-    IPluginFactory* factory = module.factory();
-    if (!factory) {
-        std::fprintf(stderr, "%s has no plug-in factory\n", modulePath.c_str());
-        return 1;
-    }
+    IPluginFactory* factory = enterAndTakeFactory(module, modulePath);
+    if (!factory) return 1;
     // Snapshots under another class ID must not stay behind.
     fs::remove_all(resources / "Snapshots");
     fs::create_directories(resources);

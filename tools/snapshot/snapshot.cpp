@@ -68,15 +68,8 @@ int main(int argc, char** argv) {
     }
     const std::string path = EditorHost::modulePath(argv[1]);
     Module module(path);
-    if (!module.loaded()) {
-        std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), module.error().c_str());
-        return 1;
-    }
-    IPluginFactory* factory = module.enter() ? module.factory() : nullptr;
-    if (!factory) {
-        fail("the module has no plug-in factory");
-        return 1;
-    }
+    IPluginFactory* factory = enterAndTakeFactory(module, path);
+    if (!factory) return 1;
     const bool saved = snapshots(*factory, host, argv[2]);
     factory->release();
     module.exit();

@@ -31,6 +31,23 @@ struct LowCutFilter {
         return output;
     }
 
+    // process() over `count` samples, with the states flushed at the end only: within one network
+    // block, states above the threshold cannot decay into denormal numbers, and the loop carries no
+    // test.
+    void run(const double* input, double* output, int count) {
+        double z1 = s1, z2 = s2;
+        for (int k = 0; k < count; ++k) {
+            const double x = input[k];
+            const double y = b0 * x + z1;
+            z1 = b1 * x - a1 * y + z2;
+            z2 = b2 * x - a2 * y;
+            output[k] = y;
+        }
+        const bool tiny = flushTiny(z1) == 0.0 && flushTiny(z2) == 0.0;
+        s1 = tiny ? 0.0 : z1;
+        s2 = tiny ? 0.0 : z2;
+    }
+
     void clear() {
         s1 = 0.0;
         s2 = 0.0;

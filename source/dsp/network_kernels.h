@@ -41,6 +41,8 @@ struct TapRuns {
 
 // The network runs in blocks of at most one control interval.
 inline constexpr int kNetworkBlock = 32;
+// Samples in the widest kernel's vector.
+inline constexpr int kNetworkVector = 8;
 // Per line (row), one block of samples (column).
 using LineBlock = std::array<std::array<double, kNetworkBlock>, kLineCount>;
 
@@ -54,14 +56,16 @@ struct TapSums {
 // The per-block arithmetic of the network, in one implementation per instruction set. They compute
 // the same operations; the fused multiply-adds of the wider sets round differently in the last bits.
 struct NetworkKernels {
-    // Adds the taps of all lines, in line order, into the four output sums for `count` samples.
+    // Sums the taps of all lines, in line order, into the four output sums for `count` samples.
     void (*addTaps)(const std::array<TapRuns, kLineCount>& runs, const TapSums& sums, int count);
     // The loop for `count` samples, one after the other: the lines' outputs through shelves, gains
     // and the feedback matrix, plus inject x input, become the values to store, clamped and
-    // flushed. Each line output run holds count + 1 readable values. Returns whether any stored
-    // value is not 0.
+    // flushed, at stored[line]. Each line output run holds count + 1 readable values. Whole vectors
+    // are stored: count rounded up to a multiple of the kernel's width (at most kNetworkVector), zeros
+    // past count. Returns whether any stored value is not 0.
     bool (*loopBlock)(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input,
-                      int count, const std::array<const double*, kLineCount>& lineOutputs, LineBlock& stored);
+                      int count, const std::array<const double*, kLineCount>& lineOutputs,
+                      const std::array<double*, kLineCount>& stored);
     // The diffusers' and output allpasses' arithmetic.
     AllpassChunk allpassChunk;
 };

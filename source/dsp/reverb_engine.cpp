@@ -69,8 +69,8 @@ void ReverbEngine::prepare(double requestedRate) {
     outputAllpassRight.line.resize(layout.outputAllpassRight.length, layout.outputAllpassRight.size);
     outputAllpassRight.gain = kOutputAllpassGainRight;
     // Room for the latency plus one control interval of wet samples still to be computed.
-    const uint64_t alignmentSize = std::bit_ceil(static_cast<uint64_t>(layout.latency) + kControlInterval + 1);
-    alignment.assign(alignmentSize, AlignedFrame{});
+    alignmentSize = std::bit_ceil(static_cast<uint64_t>(layout.latency) + kControlInterval + 1);
+    for (std::vector<double>* ring : alignment.all()) ring->assign(alignmentSize, 0.0);
     alignmentMask = alignmentSize - 1;
 
     blockLimit = static_cast<int32_t>(std::max<int64_t>(1, nearestRead));
@@ -90,7 +90,7 @@ void ReverbEngine::prepare(double requestedRate) {
 }
 
 void ReverbEngine::reset() {
-    for (DelayLine& line : lines) line.clear();
+    for (TapLine& line : lines) line.clear();
     inputLine.clear();
     for (Allpass& diffuser : diffusers) diffuser.line.clear();
     outputAllpassLeft.line.clear();
@@ -98,10 +98,10 @@ void ReverbEngine::reset() {
     for (auto& stage : loopFilters.state) stage.fill(0.0);
     lowCut.clear();
     wetState = {0.0, 0.0};
-    std::fill(alignment.begin(), alignment.end(), AlignedFrame{});
+    for (std::vector<double>* ring : alignment.all()) std::fill(ring->begin(), ring->end(), 0.0);
     clock = 0;
     pendingCount = 0;
-    silentInputs = static_cast<int64_t>(alignment.size());
+    silentInputs = static_cast<int64_t>(alignmentSize);
     quietSamples = quietLimit;
 
     mixSmoothed = mixTarget;
@@ -146,13 +146,63 @@ void ReverbEngine::processRun(const double* inLeft, const double* inRight, doubl
         std::fill(outRight, outRight + count, 0.0);
         return;
     }
-    FrameState state = frameState();
-    for (int k = 0; k < count; ++k) {
-        const double left = inLeft[k], right = inRight[k];
-        processFrame(state, std::isfinite(left) ? left : 0.0, std::isfinite(right) ? right : 0.0, outLeft[k],
-                     outRight[k]);
+    for (int done = 0; done < count;) {
+        const uint64_t write = clock & alignmentMask;
+        const uint64_t read = (clock - static_cast<uint64_t>(latency)) & alignmentMask;
+        const int n = static_cast<int>(std::min<uint64_t>(
+            {static_cast<uint64_t>(count - done), alignmentSize - write, alignmentSize - read}));
+        // All inputs before any output: the outputs may be the inputs, and with a latency below the
+        // stretch the mix reads dry samples taken in it.
+        takeInput(inLeft + done, inRight + done, n, write);
+        mixOutput(outLeft + done, outRight + done, n, read);
+        clock += static_cast<uint64_t>(n);
+        done += n;
     }
-    keep(state);
+}
+
+void ReverbEngine::takeInput(const double* inLeft, const double* inRight, int count, uint64_t write) {
+    double* dryLeft = alignment.dryLeft.data() + write;
+    double* dryRight = alignment.dryRight.data() + write;
+    double* sums = pendingSum.data() + pendingCount;
+    for (int k = 0; k < count; ++k) {
+        const double left = std::clamp(std::isfinite(inLeft[k]) ? inLeft[k] : 0.0, -kSignalLimit, kSignalLimit);
+        const double right = std::clamp(std::isfinite(inRight[k]) ? inRight[k] : 0.0, -kSignalLimit, kSignalLimit);
+        // The network hears the mono sum only; it runs on it at the next control step.
+        sums[k] = left + right;
+        dryLeft[k] = flushTiny(left);
+        dryRight[k] = flushTiny(right);
+    }
+    pendingCount += count;
+    // A sample counts as silent when it sends the network nothing and leaves nothing dry to delay.
+    int loud = count;
+    while (loud > 0 && sums[loud - 1] == 0.0 && dryLeft[loud - 1] == 0.0) --loud;
+    silentInputs = loud == 0 ? silentInputs + count : count - loud;
+}
+
+void ReverbEngine::mixOutput(double* outLeft, double* outRight, int count, uint64_t read) {
+    const double* dryLeft = alignment.dryLeft.data() + read;
+    const double* dryRight = alignment.dryRight.data() + read;
+    const double* wetLeft = alignment.wetLeft.data() + read;
+    const double* wetRight = alignment.wetRight.data() + read;
+    const double wet = wetGain, dry = dryGain;
+    const auto mix = [&](int k, double bypass) {
+        const double mixLeft = wet * wetLeft[k] + dry * dryLeft[k];
+        const double mixRight = wet * wetRight[k] + dry * dryRight[k];
+        outLeft[k] = mixLeft + bypass * (dryLeft[k] - mixLeft);
+        outRight[k] = mixRight + bypass * (dryRight[k] - mixRight);
+    };
+    // Bypass moves every sample until it has settled; then it stays, and the mix vectorizes.
+    const double target = bypassTarget, coefficient = bypassSmoothing;
+    double bypass = bypassSmoothed;
+    if (bypass + coefficient * (target - bypass) == bypass) {
+        for (int k = 0; k < count; ++k) mix(k, bypass);
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        bypass += coefficient * (target - bypass);
+        mix(k, bypass);
+    }
+    bypassSmoothed = bypass;
 }
 
 bool ReverbEngine::idleFor(const double* inLeft, const double* inRight, int count) const {
@@ -161,7 +211,7 @@ bool ReverbEngine::idleFor(const double* inLeft, const double* inRight, int coun
     };
     // The alignment holds the last alignment.size() samples; the network's wet output has been zero
     // that long once it has stored nothing for a whole buffer length beyond that.
-    const auto held = static_cast<int64_t>(alignment.size());
+    const auto held = static_cast<int64_t>(alignmentSize);
     if (silentInputs < held || quietSamples < quietLimit + held ||
         !settled(bypassSmoothed, bypassTarget, bypassSmoothing) || !(wetGain * 0.0 + dryGain * 0.0 == 0.0)) {
         return false;
@@ -239,16 +289,15 @@ void ReverbEngine::runNetwork() {
 
 void ReverbEngine::skipSilentBlock(int count) {
     const std::size_t n = static_cast<std::size_t>(count);
-    for (DelayLine& line : lines) line.advance(n);
-    inputLine.advance(n);
+    for (TapLine& line : lines) line.skip(count);
+    inputLine.skip(count);
     for (Allpass& diffuser : diffusers) diffuser.line.advance(n);
     outputAllpassLeft.line.advance(n);
     outputAllpassRight.line.advance(n);
     const uint64_t start = clock - n;
     for (uint64_t t = start; t < clock; ++t) {
-        AlignedFrame& frame = alignment[t & alignmentMask];
-        frame.wetLeft = 0.0;
-        frame.wetRight = 0.0;
+        alignment.wetLeft[t & alignmentMask] = 0.0;
+        alignment.wetRight[t & alignmentMask] = 0.0;
     }
 }
 
@@ -260,17 +309,17 @@ bool ReverbEngine::recursiveStatesAreZero() const {
     return any == 0.0;
 }
 
-TapRuns ReverbEngine::lineTaps(int i, int count, GatheredRuns& gathered) const {
+TapRuns ReverbEngine::lineTaps(int i) const {
     const int64_t nominal = lines[i].length();
     return {
         // One value more than the taps use: the loop kernel reads its line outputs in pairs.
-        contiguousRun(lines[i], nominal, count + 1, gathered[0].data()),
-        contiguousRun(lines[i], shortTaps[i].behind, count + 1, gathered[1].data()),
-        contiguousRun(lines[i], longTaps[i].behind, count + 1, gathered[2].data()),
+        lines[i].runBehind(nominal),
+        lines[i].runBehind(shortTaps[i].behind),
+        lines[i].runBehind(longTaps[i].behind),
         // The input line holds what each line received on its first pass, at the same delays.
-        contiguousRun(inputLine, nominal, count, gathered[3].data()),
-        contiguousRun(inputLine, shortTaps[i].behind, count + 1, gathered[4].data()),
-        contiguousRun(inputLine, longTaps[i].behind, count + 1, gathered[5].data()),
+        inputLine.runBehind(nominal),
+        inputLine.runBehind(shortTaps[i].behind),
+        inputLine.runBehind(longTaps[i].behind),
         shortTaps[i].fraction,
         longTaps[i].fraction,
         kLateWeightA[i],
@@ -283,10 +332,10 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     // Input chain: Low Cut on the sum, the diffusers, the two output allpasses. anyStored tells
     // whether anything but zero is stored in this block (a stage stores only what its input and
     // output make); zeros over a whole buffer length mean the network has fallen silent.
-    alignas(32) std::array<double, kControlInterval> diffused;
-    alignas(32) std::array<double, kControlInterval> allpassLeft;
-    alignas(32) std::array<double, kControlInterval> allpassRight;
-    for (int k = 0; k < count; ++k) diffused[k] = lowCut.process(pendingSum[offset + k]);
+    alignas(64) std::array<double, kControlInterval> diffused;
+    alignas(64) std::array<double, kControlInterval> allpassLeft;
+    alignas(64) std::array<double, kControlInterval> allpassRight;
+    lowCut.run(pendingSum.data() + offset, diffused.data(), count);
     bool anyStored = anyNonZero(diffused.data(), count);
     for (Allpass& diffuser : diffusers) {
         anyStored |= diffuser.run(diffused.data(), diffused.data(), count, kernels->allpassChunk);
@@ -295,39 +344,66 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     anyStored |= outputAllpassRight.run(diffused.data(), allpassRight.data(), count, kernels->allpassChunk);
 
     // Network taps, line by line over the whole block: no tap reaches a sample of this block.
-    alignas(32) std::array<double, kControlInterval> lateA{}, lateB{}, firstA{}, firstB{};
+    alignas(64) std::array<double, kControlInterval> lateA, lateB, firstA, firstB;
     std::array<const double*, kLineCount> lineOutputs;
     const TapSums sums = {lateA.data(), lateB.data(), firstA.data(), firstB.data()};
-    std::array<GatheredRuns, kLineCount> gathered;
     std::array<TapRuns, kLineCount> runs;
     for (int i = 0; i < kLineCount; ++i) {
-        runs[i] = lineTaps(i, count, gathered[i]);
+        runs[i] = lineTaps(i);
         lineOutputs[i] = runs[i].y0;
     }
     kernels->addTaps(runs, sums, count);
 
-    // Loop filters, gains and feedback matrix, sample by sample across all 16 lines at once.
-    alignas(32) LineBlock feedback;
-    anyStored |= kernels->loopBlock(loopFilters, kInjectWeight, diffused.data(), count, lineOutputs, feedback);
-    for (int j = 0; j < kLineCount; ++j) writeRun(lines[j], feedback[j].data(), count);
-    for (int k = 0; k < count; ++k) diffused[k] = flushTiny(diffused[k]);
-    writeRun(inputLine, diffused.data(), count);
-
-    // Wet pair: reweighting only the recirculated part (late minus first pass) shapes the tail level.
-    for (int k = 0; k < count; ++k) {
-        const double wetA = 0.1986 * allpassRight[k] + 0.987 * (firstA[k] + tailWeight * (lateA[k] - firstA[k]));
-        const double wetB = 0.1986 * allpassLeft[k] + 0.987 * (firstB[k] + tailWeight * (lateB[k] - firstB[k]));
-        const double preLeft = wetB;
-        const double preRight = 1.004074 * (wetA - 0.09 * wetB);
-        wetState[0] = flushTiny(wetState[0] + wetLowpassCoeff * (rateGain * preLeft - wetState[0]));
-        wetState[1] = flushTiny(wetState[1] + wetLowpassCoeff * (rateGain * preRight - wetState[1]));
-        AlignedFrame& frame = alignment[(firstTime + static_cast<uint64_t>(k)) & alignmentMask];
-        frame.wetLeft = wetState[0];
-        frame.wetRight = wetState[1];
+    // Loop filters, gains and feedback matrix, sample by sample across all 16 lines at once, stored
+    // straight into the lines when the block is whole vectors long.
+    std::array<double*, kLineCount> stored;
+    alignas(64) LineBlock partial;
+    const bool whole = count % kNetworkVector == 0;
+    for (int j = 0; j < kLineCount; ++j) stored[j] = whole ? lines[j].writeSlots() : partial[j].data();
+    anyStored |= kernels->loopBlock(loopFilters, kInjectWeight, diffused.data(), count, lineOutputs, stored);
+    for (int j = 0; j < kLineCount; ++j) {
+        if (whole) {
+            lines[j].commit(count);
+        } else {
+            lines[j].write(partial[j].data(), count);
+        }
     }
+    double* firstPass = inputLine.writeSlots();
+    for (int k = 0; k < count; ++k) firstPass[k] = flushTiny(diffused[k]);
+    inputLine.commit(count);
 
+    storeWet(allpassLeft.data(), allpassRight.data(), sums, count, firstTime);
     const bool quiet = !anyStored && recursiveStatesAreZero();
     quietSamples = quiet ? quietSamples + count : 0;
+}
+
+void ReverbEngine::storeWet(const double* allpassLeft, const double* allpassRight, const TapSums& sums, int count,
+                            uint64_t firstTime) {
+    // Reweighting only the recirculated part (late minus first pass) shapes the tail level.
+    alignas(64) std::array<double, kControlInterval> left, right;
+    for (int k = 0; k < count; ++k) {
+        const double wetA = 0.1986 * allpassRight[k] +
+                            0.987 * (sums.firstA[k] + tailWeight * (sums.lateA[k] - sums.firstA[k]));
+        const double wetB = 0.1986 * allpassLeft[k] +
+                            0.987 * (sums.firstB[k] + tailWeight * (sums.lateB[k] - sums.firstB[k]));
+        left[k] = rateGain * wetB;
+        right[k] = rateGain * (1.004074 * (wetA - 0.09 * wetB));
+    }
+    // The low-pass, each channel's recursion beside the other's.
+    const double coefficient = wetLowpassCoeff;
+    double stateLeft = wetState[0], stateRight = wetState[1];
+    for (int k = 0; k < count; ++k) {
+        stateLeft = flushTiny(stateLeft + coefficient * (left[k] - stateLeft));
+        stateRight = flushTiny(stateRight + coefficient * (right[k] - stateRight));
+        left[k] = stateLeft;
+        right[k] = stateRight;
+    }
+    wetState = {stateLeft, stateRight};
+    for (int k = 0; k < count; ++k) {
+        const uint64_t slot = (firstTime + static_cast<uint64_t>(k)) & alignmentMask;
+        alignment.wetLeft[slot] = left[k];
+        alignment.wetRight[slot] = right[k];
+    }
 }
 
 }  // namespace lumeokit

@@ -12,6 +12,7 @@
 #include "dsp/flush_tiny.h"
 #include "dsp/low_cut_filter.h"
 #include "dsp/network_kernels.h"
+#include "dsp/tap_line.h"
 #include "dsp/tap_run.h"
 
 namespace lumeokit {
@@ -38,25 +39,13 @@ public:
     void reset();
     int32_t latencySamples() const { return latency; }
 
+    // processBlock() for one sample.
     void processSample(double inLeft, double inRight, double& outLeft, double& outRight) {
-        inLeft = std::isfinite(inLeft) ? inLeft : 0.0;
-        inRight = std::isfinite(inRight) ? inRight : 0.0;
-        if (!prepared) {
-            outLeft = inLeft;
-            outRight = inRight;
-            return;
-        }
-        if (controlCountdown-- <= 0) {
-            controlStep();
-            controlCountdown = kControlInterval - 1;
-        }
-        FrameState state = frameState();
-        processFrame(state, inLeft, inRight, outLeft, outRight);
-        keep(state);
+        processBlock(&inLeft, &inRight, &outLeft, &outRight, 1);
     }
 
-    // processSample() over `count` samples, with the targets unchanged throughout. The outputs may be
-    // the input arrays: each sample is read before its output is written.
+    // `count` samples, with the targets unchanged throughout. The outputs may be the input arrays:
+    // each sample is read before its output is written.
     void processBlock(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int count);
 
     double mixTarget = 1.0;        // normalized Mix, 0..1
@@ -71,54 +60,13 @@ private:
     static constexpr double kSignalLimit = 1000000.0;
     static constexpr int32_t kControlInterval = kNetworkBlock;
 
-    struct AlignedFrame {
-        double dryLeft = 0.0;
-        double dryRight = 0.0;
-        double wetLeft = 0.0;
-        double wetRight = 0.0;
-    };
-
-    // What every sample moves on, copied out of the engine for a run of samples so that the compiler
-    // can keep it in registers: the output arrays could otherwise alias any member.
-    struct FrameState {
-        uint64_t clock;
-        int64_t silentInputs;
-        double bypassSmoothed;
-        int32_t pendingCount;
-    };
-    FrameState frameState() const { return {clock, silentInputs, bypassSmoothed, pendingCount}; }
-    void keep(const FrameState& state) {
-        clock = state.clock;
-        silentInputs = state.silentInputs;
-        bypassSmoothed = state.bypassSmoothed;
-        pendingCount = state.pendingCount;
-    }
-
-    // One finite input sample between control steps.
-    void processFrame(FrameState& state, double inLeft, double inRight, double& outLeft, double& outRight) {
-        const double dryLeft = std::clamp(inLeft, -kSignalLimit, kSignalLimit);
-        const double dryRight = std::clamp(inRight, -kSignalLimit, kSignalLimit);
-        const double bypass = state.bypassSmoothed + bypassSmoothing * (bypassTarget - state.bypassSmoothed);
-        state.bypassSmoothed = bypass;
-        // The network hears the mono sum only; it runs on it at the next control step.
-        const double sum = dryLeft + dryRight;
-        pendingSum[state.pendingCount++] = sum;
-        state.silentInputs = sum == 0.0 && dryLeft == 0.0 ? state.silentInputs + 1 : 0;
-
-        // Dry and wet are delayed alike so mixing and bypass stay phase-aligned.
-        AlignedFrame* frames = alignment.data();
-        AlignedFrame& now = frames[state.clock & alignmentMask];
-        now.dryLeft = flushTiny(dryLeft);
-        now.dryRight = flushTiny(dryRight);
-        const AlignedFrame delayed = frames[(state.clock - static_cast<uint64_t>(latency)) & alignmentMask];
-        ++state.clock;
-        const double mixLeft = wetGain * delayed.wetLeft + dryGain * delayed.dryLeft;
-        const double mixRight = wetGain * delayed.wetRight + dryGain * delayed.dryRight;
-        outLeft = mixLeft + bypass * (delayed.dryLeft - mixLeft);
-        outRight = mixRight + bypass * (delayed.dryRight - mixRight);
-    }
     // `count` samples up to the next control step at most.
     void processRun(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int count);
+    // Within a run, `count` samples whose alignment slots, from `write` and from `read` on, do not wrap:
+    // the inputs, limited and made finite, into the dry rings and the network's pending sums; then
+    // the delayed dry and wet samples mixed into the outputs.
+    void takeInput(const double* inLeft, const double* inRight, int count, uint64_t write);
+    void mixOutput(double* outLeft, double* outRight, int count, uint64_t read);
     // Whether `count` silent samples can pass without any work: the input has been silent, and the
     // network quiet, for longer than the alignment holds, and bypass has settled.
     bool idleFor(const double* inLeft, const double* inRight, int count) const;
@@ -133,19 +81,21 @@ private:
     // Silent input into a network whose memory is all zeros: only the write slots move on.
     void skipSilentBlock(int count);
     bool recursiveStatesAreZero() const;
-    // Tap runs that cross the end of their buffer, copied into runs of their own.
-    using GatheredRuns = std::array<std::array<double, kNetworkBlock + 1>, 6>;
     // The runs of the three taps of line i (and of the input line at the same delays) for the block.
-    TapRuns lineTaps(int i, int count, GatheredRuns& gathered) const;
+    TapRuns lineTaps(int i) const;
+    // The wet pair of a block, from the output allpasses and the tap sums, through the wet low-pass
+    // into the wet rings.
+    void storeWet(const double* allpassLeft, const double* allpassRight, const TapSums& sums, int count,
+                  uint64_t firstTime);
 
-    std::array<DelayLine, kLineCount> lines;
+    std::array<TapLine, kLineCount> lines;
     // Shelves and broadband gains of all lines, so each stage runs on all lines at once.
     LoopFilterBank loopFilters;
     const NetworkKernels* kernels;
     std::array<Allpass, kDiffuserCount> diffusers;
     Allpass outputAllpassLeft;
     Allpass outputAllpassRight;
-    DelayLine inputLine;  // the diffused input, read at the lines' tap positions
+    TapLine inputLine;  // the diffused input, read at the lines' tap positions
     std::array<FixedTap, kLineCount> shortTaps{};
     std::array<FixedTap, kLineCount> longTaps{};
     std::array<double, kShelfCount> shelfTan{};
@@ -170,8 +120,14 @@ private:
     int32_t latency = 32;
     bool prepared = false;
 
-    // Latency alignment: dry samples as they arrive, wet samples once the network has run them.
-    std::vector<AlignedFrame> alignment;
+    // Latency alignment, a ring per signal: dry samples as they arrive, wet samples once the network
+    // has run them.
+    struct AlignmentRings {
+        std::vector<double> dryLeft, dryRight, wetLeft, wetRight;
+        std::array<std::vector<double>*, 4> all() { return {&dryLeft, &dryRight, &wetLeft, &wetRight}; }
+    };
+    AlignmentRings alignment;
+    uint64_t alignmentSize = 0;
     uint64_t alignmentMask = 0;
     uint64_t clock = 0;  // samples since the last reset
     std::array<double, kControlInterval> pendingSum{};

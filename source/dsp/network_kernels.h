@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dsp/allpass.h"
 #include "dsp/engine_layout.h"
+#include "dsp/flush_tiny.h"
 
 namespace lumeokit {
 
@@ -19,6 +19,8 @@ struct LoopFilterBank {
     alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> b1{};
     alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> c{};
     alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> state{};
+    // The broadband gains times the feedback matrix's scale 1/4, a power of two: exact, and one
+    // multiplication less per value.
     alignas(64) std::array<double, kLineCount> gains{};
 };
 
@@ -45,6 +47,12 @@ inline constexpr int kNetworkBlock = 32;
 inline constexpr int kNetworkVector = 8;
 // Per line (row), one block of samples (column).
 using LineBlock = std::array<std::array<double, kNetworkBlock>, kLineCount>;
+
+// One chunk of an allpass: from `read` (the delayed values) and `in`, `count` outputs into `out` and
+// as many values stored at `write`; returns whether any output is not 0. The read and the write run
+// neither overlap nor meet `in` or `out`; `in` and `out` may be the same array.
+using AllpassChunk = bool (*)(const double* read, double* write, const double* in, double* out, double gain,
+                              int count);
 
 struct TapSums {
     double* lateA;

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "dsp/control_tables.h"
+#include "dsp/one_pole_run.h"
 #include "dsp/shelf_filter.h"
 
 namespace lumeokit {
@@ -92,7 +93,7 @@ void ReverbEngine::prepare(double requestedRate) {
 void ReverbEngine::reset() {
     for (TapLine& line : lines) line.clear();
     inputLine.clear();
-    for (Allpass& diffuser : diffusers) diffuser.line.clear();
+    for (BlockAllpass& diffuser : diffusers) diffuser.line.clear();
     outputAllpassLeft.line.clear();
     outputAllpassRight.line.clear();
     for (auto& stage : loopFilters.state) stage.fill(0.0);
@@ -260,7 +261,7 @@ void ReverbEngine::setLoopFilters() {
     const DecayRates rates = decayRatesAt(decaySmoothed);
     for (int i = 0; i < kLineCount; ++i) {
         const double delaySeconds = lines[i].length() / sampleRate;
-        loopFilters.gains[i] = std::exp(rates[0] * delaySeconds);
+        loopFilters.gains[i] = 0.25 * std::exp(rates[0] * delaySeconds);
         for (int k = 0; k < kShelfCount; ++k) {
             ShelfFilter shelf;
             shelf.setLowShelf(shelfTan[k], std::exp(rates[k + 1] * delaySeconds));
@@ -291,9 +292,9 @@ void ReverbEngine::skipSilentBlock(int count) {
     const std::size_t n = static_cast<std::size_t>(count);
     for (TapLine& line : lines) line.skip(count);
     inputLine.skip(count);
-    for (Allpass& diffuser : diffusers) diffuser.line.advance(n);
-    outputAllpassLeft.line.advance(n);
-    outputAllpassRight.line.advance(n);
+    for (BlockAllpass& diffuser : diffusers) diffuser.line.skip(count);
+    outputAllpassLeft.line.skip(count);
+    outputAllpassRight.line.skip(count);
     const uint64_t start = clock - n;
     for (uint64_t t = start; t < clock; ++t) {
         alignment.wetLeft[t & alignmentMask] = 0.0;
@@ -337,7 +338,7 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     alignas(64) std::array<double, kControlInterval> allpassRight;
     lowCut.run(pendingSum.data() + offset, diffused.data(), count);
     bool anyStored = anyNonZero(diffused.data(), count);
-    for (Allpass& diffuser : diffusers) {
+    for (BlockAllpass& diffuser : diffusers) {
         anyStored |= diffuser.run(diffused.data(), diffused.data(), count, kernels->allpassChunk);
     }
     anyStored |= outputAllpassLeft.run(diffused.data(), allpassLeft.data(), count, kernels->allpassChunk);
@@ -389,16 +390,8 @@ void ReverbEngine::storeWet(const double* allpassLeft, const double* allpassRigh
         left[k] = rateGain * wetB;
         right[k] = rateGain * (1.004074 * (wetA - 0.09 * wetB));
     }
-    // The low-pass, each channel's recursion beside the other's.
-    const double coefficient = wetLowpassCoeff;
-    double stateLeft = wetState[0], stateRight = wetState[1];
-    for (int k = 0; k < count; ++k) {
-        stateLeft = flushTiny(stateLeft + coefficient * (left[k] - stateLeft));
-        stateRight = flushTiny(stateRight + coefficient * (right[k] - stateRight));
-        left[k] = stateLeft;
-        right[k] = stateRight;
-    }
-    wetState = {stateLeft, stateRight};
+    lowpassRun(wetState[0], left.data(), count, wetLowpassCoeff);
+    lowpassRun(wetState[1], right.data(), count, wetLowpassCoeff);
     for (int k = 0; k < count; ++k) {
         const uint64_t slot = (firstTime + static_cast<uint64_t>(k)) & alignmentMask;
         alignment.wetLeft[slot] = left[k];

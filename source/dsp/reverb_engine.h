@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/allpass.h"
+#include "dsp/block_allpass.h"
 #include "dsp/delay_line.h"
 #include "dsp/engine_layout.h"
 #include "dsp/flush_tiny.h"
@@ -92,9 +92,9 @@ private:
     // Shelves and broadband gains of all lines, so each stage runs on all lines at once.
     LoopFilterBank loopFilters;
     const NetworkKernels* kernels;
-    std::array<Allpass, kDiffuserCount> diffusers;
-    Allpass outputAllpassLeft;
-    Allpass outputAllpassRight;
+    std::array<BlockAllpass, kDiffuserCount> diffusers;
+    BlockAllpass outputAllpassLeft;
+    BlockAllpass outputAllpassRight;
     TapLine inputLine;  // the diffused input, read at the lines' tap positions
     std::array<FixedTap, kLineCount> shortTaps{};
     std::array<FixedTap, kLineCount> longTaps{};

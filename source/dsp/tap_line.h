@@ -47,11 +47,10 @@ public:
     void commit(int count) {
         const std::size_t end = writeIndex + static_cast<std::size_t>(count);
         double* buffer = storage.data();
-        // Values put past the end belong at the start; values put at the start are mirrored.
-        if (end > slots) std::copy(buffer + slots, buffer + end, buffer);
-        if (writeIndex < kRunLimit) {
-            std::copy(buffer + writeIndex, buffer + std::min<std::size_t>(end, kRunLimit), buffer + slots + writeIndex);
-        }
+        // Values put past the end belong at the start; values put at the start are mirrored. Short
+        // loops rather than library copies: they run every few blocks on the short lines.
+        for (std::size_t i = slots; i < end; ++i) buffer[i - slots] = buffer[i];
+        for (std::size_t i = writeIndex; i < std::min<std::size_t>(end, kRunLimit); ++i) buffer[slots + i] = buffer[i];
         writeIndex = end >= slots ? end - slots : end;
     }
     void write(const double* values, int count) {

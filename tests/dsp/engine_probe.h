@@ -11,7 +11,7 @@ struct ReverbEngineProbe {
     static double decaySmoothed(const ReverbEngine& e) { return e.decaySmoothed; }
     static double lowCutSmoothed(const ReverbEngine& e) { return e.lowCutSmoothed; }
     static double controlSmoothing(const ReverbEngine& e) { return e.controlSmoothing; }
-    static double lineGain(const ReverbEngine& e, int line) { return e.loopFilters.gains[line]; }
+    static double lineGain(const ReverbEngine& e, int line) { return 4.0 * e.loopFilters.gains[line]; }
     static ShelfFilter shelf(const ReverbEngine& e, int line, int k) {
         ShelfFilter s;
         s.a1 = e.loopFilters.a1[k][line];

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <algorithm>
+
+#include "dsp/tap_line.h"
+
+namespace lumeokit {
+
+// Schroeder allpass (-g + z^-L) / (1 - g z^-L) over the line's nominal length L, a block at a time.
+struct BlockAllpass {
+    TapLine line;
+    double gain = 0.65;
+
+    // `count` samples, each chunk by `chunk` (an instruction set's kernel), in chunks no longer than
+    // the delay, so each chunk only reads what earlier chunks stored. `in` and `out` may be the same
+    // array. Returns whether any output is not 0.
+    bool run(const double* in, double* out, int count, AllpassChunk chunk) {
+        const int length = line.length();
+        bool any = false;
+        for (int done = 0; done < count;) {
+            const int n = std::min(count - done, length);
+            any |= chunk(line.runBehind(length), line.writeSlots(), in + done, out + done, gain, n);
+            line.commit(n);
+            done += n;
+        }
+        return any;
+    }
+};
+
+}  // namespace lumeokit

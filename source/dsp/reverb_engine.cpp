@@ -178,6 +178,9 @@ void ReverbEngine::takeInput(const double* inLeft, const double* inRight, int co
     int loud = count;
     while (loud > 0 && sums[loud - 1] == 0.0 && dryLeft[loud - 1] == 0.0) --loud;
     silentInputs = loud == 0 ? silentInputs + count : count - loud;
+    // Low Cut as the samples arrive, with the coefficients the network block will have: its
+    // recursion then overlaps the mixing that follows instead of holding up the block.
+    lowCut.run(sums, sums, count);
 }
 
 void ReverbEngine::mixOutput(double* outLeft, double* outRight, int count, uint64_t read) {
@@ -330,13 +333,13 @@ TapRuns ReverbEngine::lineTaps(int i) const {
 }
 
 void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
-    // Input chain: Low Cut on the sum, the diffusers, the two output allpasses. anyStored tells
+    // Input chain: the diffusers and the two output allpasses on the low-cut sum. anyStored tells
     // whether anything but zero is stored in this block (a stage stores only what its input and
     // output make); zeros over a whole buffer length mean the network has fallen silent.
     alignas(64) std::array<double, kControlInterval> diffused;
     alignas(64) std::array<double, kControlInterval> allpassLeft;
     alignas(64) std::array<double, kControlInterval> allpassRight;
-    lowCut.run(pendingSum.data() + offset, diffused.data(), count);
+    std::copy(pendingSum.begin() + offset, pendingSum.begin() + offset + count, diffused.begin());
     bool anyStored = anyNonZero(diffused.data(), count);
     for (BlockAllpass& diffuser : diffusers) {
         anyStored |= diffuser.run(diffused.data(), diffused.data(), count, kernels->allpassChunk);

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "dsp/engine_layout.h"
@@ -24,6 +25,12 @@ struct LoopFilterBank {
     alignas(64) std::array<double, kLineCount> gains{};
 };
 
+// Output tap signs per line: A is -1 where the Gray code of i is odd, B is -1 for odd i. B is also
+// the sign with which the diffused input enters line i. The late sums weigh each line by 0.25 x its
+// sign, the first-pass sums by 0.0625 x its signs; the powers of two are applied once to the sums.
+constexpr double signA(int i) { return (i % 4 == 1 || i % 4 == 2) ? -1.0 : 1.0; }
+constexpr double signB(int i) { return i % 2 == 1 ? -1.0 : 1.0; }
+
 // One line's taps over a block, each tap run contiguous in memory: y0/e0 the nominal-delay runs of
 // the line and of the input line, y1/e1 and y2/e2 the slots the short and long taps interpolate
 // between (count + 1 values) with their weights.
@@ -36,9 +43,6 @@ struct TapRuns {
     const double* e2;
     double shortFraction;
     double longFraction;
-    double weightA;       // 0.25 x sign A
-    double weightB;       // 0.25 x sign B
-    double weightFirstA;  // 0.0625 x sign A x sign B
 };
 
 // The network runs in blocks of at most one control interval.

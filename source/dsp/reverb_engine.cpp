@@ -13,21 +13,12 @@ constexpr std::array<double, kDiffuserCount> kDiffuserGains = {0.62, 0.67, 0.62,
 constexpr double kOutputAllpassGainLeft = 0.57;
 constexpr double kOutputAllpassGainRight = 0.61;
 
-// Output tap signs per line: A is -1 where the Gray code of i is odd, B is -1 for odd i. B is also
-// the sign with which the diffused input enters line i.
-constexpr double signA(int i) { return (i % 4 == 1 || i % 4 == 2) ? -1.0 : 1.0; }
-constexpr double signB(int i) { return i % 2 == 1 ? -1.0 : 1.0; }
-
 template <class Make>
 constexpr std::array<double, kLineCount> perLine(Make make) {
     std::array<double, kLineCount> values{};
     for (int i = 0; i < kLineCount; ++i) values[i] = make(i);
     return values;
 }
-// Weights of the output sums, formed as 0.25 x sign (and so on) exactly as the sums are written out.
-constexpr auto kLateWeightA = perLine([](int i) { return 0.25 * signA(i); });
-constexpr auto kLateWeightB = perLine([](int i) { return 0.25 * signB(i); });
-constexpr auto kFirstPassWeightA = perLine([](int i) { return 0.0625 * signA(i) * signB(i); });
 constexpr auto kInjectWeight = perLine([](int i) { return 0.25 * signB(i); });
 
 // Whether any value is not zero, by its bits without the sign, so the check vectorizes.
@@ -326,9 +317,6 @@ TapRuns ReverbEngine::lineTaps(int i) const {
         inputLine.runBehind(longTaps[i].behind),
         shortTaps[i].fraction,
         longTaps[i].fraction,
-        kLateWeightA[i],
-        kLateWeightB[i],
-        kFirstPassWeightA[i],
     };
 }
 

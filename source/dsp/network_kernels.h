@@ -12,16 +12,19 @@
 namespace lumeokit {
 
 // The 16 lines' loop filters side by side, one row per shelf stage, for SIMD across the lines.
-// `c` is b1 - a1 b0, rounded once: with it a shelf's next state depends on its input and its state
-// alone, so the recursion is one multiply-add long.
+// Each shelf y = b0 x + s, s' = b1 x - a1 y runs on its input divided by the b0 of the shelves
+// before it, and keeps its state divided by the b0 of the shelves up to its own (`scale`); then
+//     u = x + state,   state' = c x - a1 state   (c = b1 / b0 - a1),   next input u,
+// one addition and two multiplications a shelf, and the line's gain puts the b0 back at the end.
+// A shelf's next state depends on its input and its state alone, so the recursion is one
+// multiply-add long.
 struct LoopFilterBank {
     alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> a1{};
-    alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> b0{};
-    alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> b1{};
     alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> c{};
+    alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> scale{};
     alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> state{};
-    // The broadband gains times the feedback matrix's scale 1/4, a power of two: exact, and one
-    // multiplication less per value.
+    // The broadband gains times the shelves' b0 and the feedback matrix's scale 1/4 (a power of two:
+    // exact, and one multiplication less per value).
     alignas(64) std::array<double, kLineCount> gains{};
 };
 

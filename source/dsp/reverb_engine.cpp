@@ -255,15 +255,18 @@ void ReverbEngine::setLoopFilters() {
     const DecayRates rates = decayRatesAt(decaySmoothed);
     for (int i = 0; i < kLineCount; ++i) {
         const double delaySeconds = lines[i].length() / sampleRate;
-        loopFilters.gains[i] = 0.25 * std::exp(rates[0] * delaySeconds);
+        double scale = 1.0;
         for (int k = 0; k < kShelfCount; ++k) {
             ShelfFilter shelf;
             shelf.setLowShelf(shelfTan[k], std::exp(rates[k + 1] * delaySeconds));
+            scale *= shelf.b0;
+            // The state is the filter's own state divided by the scale: it carries over to the new one.
+            loopFilters.state[k][i] *= loopFilters.scale[k][i] / scale;
+            loopFilters.scale[k][i] = scale;
             loopFilters.a1[k][i] = shelf.a1;
-            loopFilters.b0[k][i] = shelf.b0;
-            loopFilters.b1[k][i] = shelf.b1;
-            loopFilters.c[k][i] = std::fma(-shelf.a1, shelf.b0, shelf.b1);
+            loopFilters.c[k][i] = shelf.b1 / shelf.b0 - shelf.a1;
         }
+        loopFilters.gains[i] = 0.25 * std::exp(rates[0] * delaySeconds) * scale;
     }
     decayOfLoopFilters = decaySmoothed;
 }

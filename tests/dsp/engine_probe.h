@@ -11,12 +11,16 @@ struct ReverbEngineProbe {
     static double decaySmoothed(const ReverbEngine& e) { return e.decaySmoothed; }
     static double lowCutSmoothed(const ReverbEngine& e) { return e.lowCutSmoothed; }
     static double controlSmoothing(const ReverbEngine& e) { return e.controlSmoothing; }
-    static double lineGain(const ReverbEngine& e, int line) { return 4.0 * e.loopFilters.gains[line]; }
+    // The line's own gain and shelves, out of the scaled form the kernels run.
+    static double lineGain(const ReverbEngine& e, int line) {
+        return 4.0 * e.loopFilters.gains[line] / e.loopFilters.scale[kShelfCount - 1][line];
+    }
     static ShelfFilter shelf(const ReverbEngine& e, int line, int k) {
+        const LoopFilterBank& bank = e.loopFilters;
         ShelfFilter s;
-        s.a1 = e.loopFilters.a1[k][line];
-        s.b0 = e.loopFilters.b0[k][line];
-        s.b1 = e.loopFilters.b1[k][line];
+        s.a1 = bank.a1[k][line];
+        s.b0 = bank.scale[k][line] / (k == 0 ? 1.0 : bank.scale[k - 1][line]);
+        s.b1 = (bank.c[k][line] + s.a1) * s.b0;
         return s;
     }
     static const LowCutFilter& lowCut(const ReverbEngine& e) { return e.lowCut; }

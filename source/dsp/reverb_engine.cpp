@@ -386,11 +386,12 @@ void ReverbEngine::storeWet(const double* allpassLeft, const double* allpassRigh
     }
     lowpassRun(wetState[0], left.data(), count, wetLowpassCoeff);
     lowpassRun(wetState[1], right.data(), count, wetLowpassCoeff);
-    for (int k = 0; k < count; ++k) {
-        const uint64_t slot = (firstTime + static_cast<uint64_t>(k)) & alignmentMask;
-        alignment.wetLeft[slot] = left[k];
-        alignment.wetRight[slot] = right[k];
-    }
+    const uint64_t first = firstTime & alignmentMask;
+    const int beforeEnd = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(count), alignmentSize - first));
+    std::copy(left.begin(), left.begin() + beforeEnd, alignment.wetLeft.begin() + first);
+    std::copy(right.begin(), right.begin() + beforeEnd, alignment.wetRight.begin() + first);
+    std::copy(left.begin() + beforeEnd, left.begin() + count, alignment.wetLeft.begin());
+    std::copy(right.begin() + beforeEnd, right.begin() + count, alignment.wetRight.begin());
 }
 
 }  // namespace lumeokit

@@ -1,6 +1,7 @@
 #include "dsp/reverb_engine.h"
 
 #include <bit>
+#include <limits>
 
 #include "dsp/control_tables.h"
 #include "dsp/one_pole_run.h"
@@ -153,22 +154,32 @@ void ReverbEngine::processRun(const double* inLeft, const double* inRight, doubl
 }
 
 void ReverbEngine::takeInput(const double* inLeft, const double* inRight, int count, uint64_t write) {
-    double* dryLeft = alignment.dryLeft.data() + write;
-    double* dryRight = alignment.dryRight.data() + write;
-    double* sums = pendingSum.data() + pendingCount;
+    double* __restrict dryLeft = alignment.dryLeft.data() + write;
+    double* __restrict dryRight = alignment.dryRight.data() + write;
+    double* __restrict sums = pendingSum.data() + pendingCount;
+    // Written so that the loops vectorize: a magnitude comparison is false for NaN too, and the
+    // flushing has a loop of its own.
+    const auto limited = [](double x) {
+        const double finite = std::fabs(x) <= std::numeric_limits<double>::max() ? x : 0.0;
+        return std::min(std::max(finite, -kSignalLimit), kSignalLimit);
+    };
     for (int k = 0; k < count; ++k) {
-        const double left = std::clamp(std::isfinite(inLeft[k]) ? inLeft[k] : 0.0, -kSignalLimit, kSignalLimit);
-        const double right = std::clamp(std::isfinite(inRight[k]) ? inRight[k] : 0.0, -kSignalLimit, kSignalLimit);
+        const double left = limited(inLeft[k]);
+        const double right = limited(inRight[k]);
         // The network hears the mono sum only; it runs on it at the next control step.
         sums[k] = left + right;
-        dryLeft[k] = flushTiny(left);
-        dryRight[k] = flushTiny(right);
+        dryLeft[k] = left;
+        dryRight[k] = right;
     }
     pendingCount += count;
     // A sample counts as silent when it sends the network nothing and leaves nothing dry to delay.
     int loud = count;
     while (loud > 0 && sums[loud - 1] == 0.0 && dryLeft[loud - 1] == 0.0) --loud;
     silentInputs = loud == 0 ? silentInputs + count : count - loud;
+    for (int k = 0; k < count; ++k) {
+        dryLeft[k] = flushTiny(dryLeft[k]);
+        dryRight[k] = flushTiny(dryRight[k]);
+    }
     // Low Cut as the samples arrive, with the coefficients the network block will have: its
     // recursion then overlaps the mixing that follows instead of holding up the block.
     lowCut.run(sums, sums, count);

@@ -12,13 +12,15 @@ struct BlockAllpass {
     double gain = 0.65;
 
     // `count` samples, each chunk by `chunk` (an instruction set's kernel), in chunks no longer than
-    // the delay, so each chunk only reads what earlier chunks stored. `in` and `out` may be the same
-    // array. Returns whether any output is not 0.
+    // the delay, so each chunk only reads what earlier chunks stored; whole vectors where the delay
+    // allows, so that the kernels rarely take single samples. `in` and `out` may be the same array.
+    // Returns whether any output is not 0.
     bool run(const double* in, double* out, int count, AllpassChunk chunk) {
         const int length = line.length();
+        const int longest = length < kNetworkVector ? length : length - length % kNetworkVector;
         bool any = false;
         for (int done = 0; done < count;) {
-            const int n = std::min(count - done, length);
+            const int n = std::min(count - done, longest);
             any |= chunk(line.runBehind(length), line.writeSlots(), in + done, out + done, gain, n);
             line.commit(n);
             done += n;

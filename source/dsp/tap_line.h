@@ -49,8 +49,13 @@ public:
         double* buffer = storage.data();
         // Values put past the end belong at the start; values put at the start are mirrored. Short
         // loops rather than library copies: they run every few blocks on the short lines.
-        for (std::size_t i = slots; i < end; ++i) buffer[i - slots] = buffer[i];
-        for (std::size_t i = writeIndex; i < std::min<std::size_t>(end, kRunLimit); ++i) buffer[slots + i] = buffer[i];
+        if (end > slots) {
+            for (std::size_t i = slots; i < end; ++i) buffer[i - slots] = buffer[i];
+        }
+        if (writeIndex < kRunLimit) {
+            const std::size_t mirrored = std::min<std::size_t>(end, kRunLimit);
+            for (std::size_t i = writeIndex; i < mirrored; ++i) buffer[slots + i] = buffer[i];
+        }
         writeIndex = end >= slots ? end - slots : end;
     }
     void write(const double* values, int count) {

@@ -5,6 +5,7 @@
 
 #include "dsp/control_tables.h"
 #include "dsp/one_pole_run.h"
+#include "dsp/run_prefetch.h"
 #include "dsp/shelf_filter.h"
 
 namespace lumeokit {
@@ -115,6 +116,8 @@ void ReverbEngine::processBlock(const double* inLeft, const double* inRight, dou
         }
         return;
     }
+    // A quiet network skips its blocks while the input is silent: nothing to ask for then.
+    if (quietSamples < quietLimit) prefetchFirstBlocks();
     for (int done = 0; done < count;) {
         if (controlCountdown <= 0) {
             controlStep();
@@ -310,6 +313,16 @@ void ReverbEngine::skipSilentBlock(int count) {
     }
 }
 
+void ReverbEngine::prefetchFirstBlocks() const {
+    for (int i = 0; i < kLineCount; ++i) {
+        const int64_t nominal = lines[i].length();
+        for (const int64_t behind : {nominal, shortTaps[i].behind, longTaps[i].behind}) {
+            prefetchRun(lines[i], behind, 2 * kNetworkBlock);
+            prefetchRun(inputLine, behind, 2 * kNetworkBlock);
+        }
+    }
+}
+
 bool ReverbEngine::recursiveStatesAreZero() const {
     double any = std::fabs(lowCut.s1) + std::fabs(lowCut.s2) + std::fabs(wetState[0]) + std::fabs(wetState[1]);
     for (const auto& stage : loopFilters.state) {
@@ -357,6 +370,7 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     for (int i = 0; i < kLineCount; ++i) {
         runs[i] = lineTaps(i);
         lineOutputs[i] = runs[i].y0;
+        prefetchNextRuns(runs[i], count);
     }
     kernels->addTaps(runs, sums, count);
 

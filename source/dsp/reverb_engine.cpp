@@ -331,7 +331,7 @@ bool ReverbEngine::recursiveStatesAreZero() const {
     return any == 0.0;
 }
 
-TapRuns ReverbEngine::lineTaps(int i) const {
+[[gnu::always_inline]] inline TapRuns ReverbEngine::lineTaps(int i) const {
     const int64_t nominal = lines[i].length();
     return {
         // One value more than the taps use: the loop kernel reads its line outputs in pairs.

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <vector>
 
 #include "dsp/allpass.h"
 #include "dsp/control_tables.h"
 #include "dsp/delay_line.h"
 #include "dsp/low_cut_filter.h"
 #include "dsp/shelf_filter.h"
+#include "dsp/tap_line.h"
 #include "dsp/table_lookup.h"
 #include "dsp/walsh_hadamard.h"
 
@@ -60,6 +62,37 @@ TEST(DelayLine, ResizeAndClearZeroEverything) {
     line.write(3.0);
     line.clear();
     for (int d = 1; d <= 4; ++d) EXPECT_EQ(line.read(d), 0.0);
+}
+
+// Runs written and read at every offset against a plain ring: across the end, into and out of the
+// mirrored slots, after a skipped stretch of silence.
+TEST(TapLine, EveryRunReadsWhatTheRingHolds) {
+    TapLine line;
+    line.resize(60, 70);  // runs of up to 33 slots cross the end every few blocks
+    std::vector<double> ring(line.size(), 0.0);
+    line.skip(29);  // silence into an empty line: only the write slot moves
+    std::size_t write = 29;
+    double next = 1.0;
+    const std::array<int, 7> counts = {32, 1, 33, 7, 32, 16, 5};
+    for (int step = 0; step < 200; ++step) {
+        const int count = counts[step % counts.size()];
+        double* slots = line.writeSlots();
+        for (int k = 0; k < count; ++k, next += 1.0) {
+            slots[k] = next;
+            ring[(write + k) % ring.size()] = next;
+        }
+        line.commit(count);
+        write = (write + count) % ring.size();
+        for (int64_t behind = 1; behind <= static_cast<int64_t>(ring.size()); ++behind) {
+            const double* run = line.runBehind(behind);
+            for (int k = 0; k < TapLine::kRunLimit; ++k) {
+                ASSERT_EQ(run[k], ring[(write + ring.size() - behind + k) % ring.size()])
+                    << "step " << step << ", " << behind << " behind, slot " << k;
+            }
+        }
+    }
+    line.clear();
+    for (int k = 0; k < TapLine::kRunLimit; ++k) EXPECT_EQ(line.runBehind(1)[k], 0.0);
 }
 
 TEST(Allpass, ImpulseResponseIsTheSchroederAllpass) {

@@ -18,34 +18,35 @@ struct LowCutFilter {
     // normalized 0..1 maps to a corner of 20 * 50^normalized Hz (20 Hz to 1 kHz). States untouched.
     void setCorner(double normalized, double sampleRate);
 
+    // One sample from the states z1, z2, which it moves on.
+    double step(double input, double& z1, double& z2) const {
+        const double output = b0 * input + z1;
+        z1 = b1 * input - a1 * output + z2;
+        z2 = b2 * input - a2 * output;
+        return output;
+    }
     // The two states nearly cancel near the low corners, so they are larger than the output by far:
     // zeroing one alone while the other is kept would kick the filter back up. Both are flushed
     // together, once both are tiny, so a silent input ends in exact zeros.
-    double process(double input) {
-        const double output = b0 * input + s1;
-        const double next1 = b1 * input - a1 * output + s2;
-        const double next2 = b2 * input - a2 * output;
-        const bool tiny = flushTiny(next1) == 0.0 && flushTiny(next2) == 0.0;
-        s1 = tiny ? 0.0 : next1;
-        s2 = tiny ? 0.0 : next2;
-        return output;
-    }
-
-    // process() over `count` samples, with the states flushed at the end only: within one network
-    // block, states above the threshold cannot decay into denormal numbers, and the loop carries no
-    // test.
-    void run(const double* input, double* output, int count) {
-        double z1 = s1, z2 = s2;
-        for (int k = 0; k < count; ++k) {
-            const double x = input[k];
-            const double y = b0 * x + z1;
-            z1 = b1 * x - a1 * y + z2;
-            z2 = b2 * x - a2 * y;
-            output[k] = y;
-        }
+    void keep(double z1, double z2) {
         const bool tiny = flushTiny(z1) == 0.0 && flushTiny(z2) == 0.0;
         s1 = tiny ? 0.0 : z1;
         s2 = tiny ? 0.0 : z2;
+    }
+
+    double process(double input) {
+        double z1 = s1, z2 = s2;
+        const double output = step(input, z1, z2);
+        keep(z1, z2);
+        return output;
+    }
+    // process() over `count` samples, with the states flushed at the end only: within one network
+    // block, states above the threshold cannot decay into denormal numbers, and the loop carries no
+    // test. `output` may be `input`.
+    void run(const double* input, double* output, int count) {
+        double z1 = s1, z2 = s2;
+        for (int k = 0; k < count; ++k) output[k] = step(input[k], z1, z2);
+        keep(z1, z2);
     }
 
     void clear() {

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "dsp/block_allpass.h"
-#include "dsp/delay_line.h"
 #include "dsp/engine_layout.h"
+#include "dsp/fixed_tap.h"
 #include "dsp/flush_tiny.h"
 #include "dsp/low_cut_filter.h"
 #include "dsp/network_kernels.h"
 #include "dsp/tap_line.h"
-#include "dsp/tap_run.h"
 
 namespace lumeokit {
 

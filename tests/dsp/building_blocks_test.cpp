@@ -7,14 +7,14 @@
 #include <numbers>
 #include <vector>
 
-#include "dsp/allpass.h"
+#include "allpass.h"
 #include "dsp/control_tables.h"
-#include "dsp/delay_line.h"
+#include "delay_line.h"
 #include "dsp/low_cut_filter.h"
 #include "dsp/shelf_filter.h"
 #include "dsp/tap_line.h"
 #include "dsp/table_lookup.h"
-#include "dsp/walsh_hadamard.h"
+#include "walsh_hadamard.h"
 
 namespace lumeokit {
 namespace {

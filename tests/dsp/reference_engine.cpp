@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "dsp/control_tables.h"
-#include "dsp/walsh_hadamard.h"
+#include "walsh_hadamard.h"
 
 namespace lumeokit::reference {
 namespace {

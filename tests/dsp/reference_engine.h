@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "dsp/allpass.h"
-#include "dsp/delay_line.h"
+#include "allpass.h"
+#include "delay_line.h"
 #include "dsp/engine_layout.h"
 #include "dsp/low_cut_filter.h"
 #include "dsp/shelf_filter.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/allpass.h"
+#include "allpass.h"
 #include "dsp/engine_layout.h"
 #include "dsp/low_cut_filter.h"
 #include "engine_probe.h"

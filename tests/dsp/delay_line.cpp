@@ -1,4 +1,4 @@
-#include "dsp/delay_line.h"
+#include "delay_line.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/delay_line.h"
+#include "delay_line.h"
 #include "dsp/flush_tiny.h"
 
 namespace lumeokit {

@@ -13,11 +13,13 @@ namespace lumeokit {
 
 // The 16 lines' loop filters side by side, one row per shelf stage, for SIMD across the lines.
 // Each shelf y = b0 x + s, s' = b1 x - a1 y runs on its input divided by the b0 of the shelves
-// before it, and keeps its state divided by the b0 of the shelves up to its own (`scale`); then
-//     u = x + state,   state' = c x - a1 state   (c = b1 / b0 - a1),   next input u,
-// one addition and two multiplications a shelf, and the line's gain puts the b0 back at the end.
-// A shelf's next state depends on its input and its state alone, so the recursion is one
-// multiply-add long.
+// before it (the b0 of the shelves up to its own is `scale`), and keeps its state as
+// s / (scale c) with c = b1 / b0 - a1; then
+//     u = x + c state,   state' = x - a1 state,   next input u,
+// two multiply-adds a shelf, and the line's gain puts the b0 back at the end. A shelf's next state
+// depends on its input and its state alone, so the recursion is one multiply-add long. c is kept
+// away from zero (a shelf at unity gain): a c of 1e-30 instead of 0 changes nothing audible, and
+// the state stays defined when the coefficients change.
 struct LoopFilterBank {
     alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> a1{};
     alignas(64) std::array<std::array<double, kLineCount>, kShelfCount> c{};

@@ -14,6 +14,8 @@ namespace {
 constexpr std::array<double, kDiffuserCount> kDiffuserGains = {0.62, 0.67, 0.62, 0.67, 0.62, 0.67};
 constexpr double kOutputAllpassGainLeft = 0.57;
 constexpr double kOutputAllpassGainRight = 0.61;
+// See LoopFilterBank.
+constexpr double kSmallestShelfC = 1e-30;
 
 template <class Make>
 constexpr std::array<double, kLineCount> perLine(Make make) {
@@ -274,11 +276,15 @@ void ReverbEngine::setLoopFilters() {
             ShelfFilter shelf;
             shelf.setLowShelf(shelfTan[k], std::exp(rates[k + 1] * delaySeconds));
             scale *= shelf.b0;
-            // The state is the filter's own state divided by the scale: it carries over to the new one.
-            loopFilters.state[k][i] *= loopFilters.scale[k][i] / scale;
+            const double exact = shelf.b1 / shelf.b0 - shelf.a1;
+            const double c = std::fabs(exact) < kSmallestShelfC ? std::copysign(kSmallestShelfC, exact) : exact;
+            // The state is the filter's own state divided by scale x c: it carries over to the new one.
+            // Both are 0 before the first coefficients, when the state is 0 too.
+            const double held = loopFilters.scale[k][i] * loopFilters.c[k][i];
+            loopFilters.state[k][i] *= held / (scale * c);
             loopFilters.scale[k][i] = scale;
             loopFilters.a1[k][i] = shelf.a1;
-            loopFilters.c[k][i] = shelf.b1 / shelf.b0 - shelf.a1;
+            loopFilters.c[k][i] = c;
         }
         loopFilters.gains[i] = 0.25 * std::exp(rates[0] * delaySeconds) * scale;
     }

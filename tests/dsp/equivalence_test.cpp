@@ -220,6 +220,47 @@ TEST_P(EngineEquivalence, IdleNetworkOutputsExactZerosAndWakesUpAtOnce) {
     EXPECT_EQ(n, 48000 * 16);
 }
 
+TEST_P(EngineEquivalence, FollowsTheReferenceThroughAShelfAtUnityGain) {
+    // At this decay the 100 Hz shelf's gain is 1 to the last bit: its b1 / b0 - a1 is exactly 0.
+    // The engine starts there, leaves it and comes back, then starts there anew.
+    constexpr double kUnityShelfDecay = 0.36857176266101438;
+    ShippedDriver shipped(GetParam().instructions, GetParam().drive, 48000, 7);
+    reference::ReverbEngine reference;
+    reference.prepare(48000);
+    Noise noise(11);
+    long n = 0;
+    std::vector<double> expectedLeft, expectedRight;
+    auto check = [&](std::size_t ready) {
+        if (ready == 0) return;
+        for (std::size_t k = 0; k < ready; ++k, ++n) {
+            ASSERT_NEAR(shipped.left[k], expectedLeft[k], kTolerance) << n;
+            ASSERT_NEAR(shipped.right[k], expectedRight[k], kTolerance) << n;
+        }
+        shipped.take();
+        expectedLeft.erase(expectedLeft.begin(), expectedLeft.begin() + static_cast<long>(ready));
+        expectedRight.erase(expectedRight.begin(), expectedRight.begin() + static_cast<long>(ready));
+    };
+    for (const double decay : {kUnityShelfDecay, 0.5, kUnityShelfDecay}) {
+        check(shipped.flush());
+        shipped.engine.decayTarget = reference.decayTarget = decay;
+        if (decay == kUnityShelfDecay) {
+            shipped.engine.reset();
+            reference.reset();
+        }
+        for (int t = 0; t < 12000; ++t) {
+            const double in = noise.next();
+            double l2, r2;
+            reference.processSample(in, 0.5 * in, l2, r2);
+            expectedLeft.push_back(l2);
+            expectedRight.push_back(r2);
+            check(shipped.push(in, 0.5 * in));
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+    check(shipped.flush());
+    EXPECT_EQ(n, 36000);
+}
+
 TEST(InstructionSets, OfferedOnesAreTheOnesTested) {
     const std::vector<InstructionSet> offered = offeredInstructionSets();
     ASSERT_FALSE(offered.empty());

@@ -26,6 +26,8 @@ struct Lanes {
         const V magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), v);
         return _mm256_andnot_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(1e-27), _CMP_LT_OQ), v);
     }
+    // Clamped to [low, high], then flushed.
+    static V bounded(V v, V low, V high) { return flush(min(max(v, low), high)); }
     static V orBits(V a, V b) { return _mm256_or_pd(a, b); }
     static bool anyNonZero(V v) {
         return _mm256_movemask_pd(_mm256_cmp_pd(v, _mm256_setzero_pd(), _CMP_NEQ_UQ)) != 0;

@@ -18,13 +18,15 @@ struct Lanes {
     static V add(V a, V b) { return _mm512_add_pd(a, b); }
     static V sub(V a, V b) { return _mm512_sub_pd(a, b); }
     static V mul(V a, V b) { return _mm512_mul_pd(a, b); }
-    static V min(V a, V b) { return _mm512_min_pd(a, b); }
-    static V max(V a, V b) { return _mm512_max_pd(a, b); }
     static V mulAdd(V a, V b, V c) { return _mm512_fmadd_pd(a, b, c); }
     static V negMulAdd(V a, V b, V c) { return _mm512_fnmadd_pd(a, b, c); }
     // Not-less-than keeps NaN, as the narrower sets do.
-    static V flush(V v) {
-        return _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(_mm512_abs_pd(v), _mm512_set1_pd(1e-27), _CMP_NLT_UQ), v);
+    static __mmask8 notTiny(V v) { return _mm512_cmp_pd_mask(_mm512_abs_pd(v), _mm512_set1_pd(1e-27), _CMP_NLT_UQ); }
+    static V flush(V v) { return _mm512_maskz_mov_pd(notTiny(v), v); }
+    // Clamped to [low, high], then flushed, with the flush folded into the last step: a value is
+    // tiny after clamping when it was before.
+    static V bounded(V v, V low, V high) {
+        return _mm512_maskz_min_pd(notTiny(v), _mm512_max_pd(v, low), high);
     }
     static V orBits(V a, V b) {
         return _mm512_castsi512_pd(_mm512_or_si512(_mm512_castpd_si512(a), _mm512_castpd_si512(b)));

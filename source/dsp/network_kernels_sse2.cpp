@@ -26,6 +26,8 @@ struct Lanes {
         const V magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
         return _mm_andnot_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(1e-27)), v);
     }
+    // Clamped to [low, high], then flushed.
+    static V bounded(V v, V low, V high) { return flush(min(max(v, low), high)); }
     static V orBits(V a, V b) { return _mm_or_pd(a, b); }
     static bool anyNonZero(V v) { return _mm_movemask_pd(_mm_cmpneq_pd(v, _mm_setzero_pd())) != 0; }
     // The pair of values at k of rows[0], rows[2], ... (one row here).

@@ -11,6 +11,7 @@
 #include "dsp/control_tables.h"
 #include "delay_line.h"
 #include "dsp/low_cut_filter.h"
+#include "dsp/network_kernels.h"
 #include "dsp/shelf_filter.h"
 #include "dsp/tap_line.h"
 #include "dsp/table_lookup.h"
@@ -93,6 +94,38 @@ TEST(TapLine, EveryRunReadsWhatTheRingHolds) {
     }
     line.clear();
     for (int k = 0; k < TapLine::kRunLimit; ++k) EXPECT_EQ(line.runBehind(1)[k], 0.0);
+}
+
+// With the loop's gains at zero, what the loop stores is inject x input, clamped and flushed,
+// on every instruction set the processor offers.
+TEST(NetworkKernels, LoopStoresItsValuesClampedAndFlushed) {
+    const std::array<double, 14> input = {2e6, -3e6, 1e6, -1e6, 999999.5, 5e-28, -5e-28, 1e-27,
+                                          -1e-27, 0.5, -0.0, 1e300, -1e300, 3e-300};
+    const std::array<double, 14> expected = {1e6, -1e6, 1e6, -1e6, 999999.5, 0.0, 0.0, 1e-27,
+                                             -1e-27, 0.5, 0.0, 1e6, -1e6, 0.0};
+    std::array<double, kLineCount> inject;
+    inject.fill(1.0);
+    std::array<double, kNetworkBlock + 1> lineOutput;
+    lineOutput.fill(0.25);
+    std::array<const double*, kLineCount> lineOutputs;
+    lineOutputs.fill(lineOutput.data());
+    for (InstructionSet set : offeredInstructionSets()) {
+        LoopFilterBank bank;  // all zeros: gains 0, shelves without memory
+        alignas(64) LineBlock stored{};
+        std::array<double*, kLineCount> storedRows;
+        for (int i = 0; i < kLineCount; ++i) storedRows[i] = stored[i].data();
+        const int count = static_cast<int>(input.size());
+        EXPECT_TRUE(networkKernels(set).loopBlock(bank, inject, input.data(), count, lineOutputs, storedRows));
+        for (int i = 0; i < kLineCount; ++i) {
+            for (int k = 0; k < count; ++k) {
+                ASSERT_EQ(std::bit_cast<uint64_t>(stored[i][k]), std::bit_cast<uint64_t>(expected[k]))
+                    << nameOf(set) << " line " << i << " sample " << k << ": " << stored[i][k];
+            }
+        }
+        const std::array<double, 3> tiny = {5e-28, -1e-30, 0.0};
+        EXPECT_FALSE(networkKernels(set).loopBlock(bank, inject, tiny.data(), 3, lineOutputs, storedRows))
+            << nameOf(set) << ": only zeros stored";
+    }
 }
 
 TEST(Allpass, ImpulseResponseIsTheSchroederAllpass) {

@@ -19,10 +19,11 @@ public:
     static constexpr int kRunLimit = kNetworkBlock + 1;
 
     // Sets the nominal delay and the buffer size (at least length + 2), all zeros; never fewer than
-    // two runs' slots, so that no run is both put past the end and mirrored. Reuses the existing
-    // storage when it is large enough; otherwise may throw std::bad_alloc.
+    // eight runs' slots: two keep any run from being both put past the end and mirrored, and the
+    // rest keep the allpasses' short lines from copying into the mirror every other block. Reuses
+    // the existing storage when it is large enough; otherwise may throw std::bad_alloc.
     void resize(int32_t length, std::size_t size) {
-        slots = std::max<std::size_t>(size, 2 * kRunLimit);
+        slots = std::max<std::size_t>(size, 8 * kRunLimit);
         storage.assign(slots + kRunLimit, 0.0);
         writeIndex = 0;
         nominalLength = length;

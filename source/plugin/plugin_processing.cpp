@@ -1,7 +1,10 @@
 // The processor half of the plug-in: buses, setup, activation and the block loop that feeds the
 // reverb engine runs of samples split at automation points, so automation stays sample-accurate.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 #include "automation_cursor.h"
 #include "plugin.h"
@@ -20,7 +23,30 @@ bool isAcceptedArrangement(Vst::SpeakerArrangement arr) {
     return arr == Vst::SpeakerArr::kMono || arr == Vst::SpeakerArr::kStereo;
 }
 
-double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
+// Samples of a channel as the engine takes them; a missing channel is silence. Non-finite samples
+// are left to the engine, which makes them silent too.
+template <typename Sample>
+void convertIn(const Sample* in, double* to, int32 count) {
+    if (!in) {
+        std::fill(to, to + count, 0.0);
+        return;
+    }
+    for (int32 k = 0; k < count; ++k) to[k] = static_cast<double>(in[k]);
+}
+
+// Stores the engine's samples; returns whether any of them is not 0. Bits without the sign, so
+// that the loop vectorizes.
+template <typename Sample>
+bool convertOut(const double* from, Sample* out, int32 count) {
+    using Bits = std::conditional_t<sizeof(Sample) == 4, uint32_t, uint64_t>;
+    Bits any = 0;
+    for (int32 k = 0; k < count; ++k) {
+        const Sample written = static_cast<Sample>(from[k]);
+        out[k] = written;
+        any |= std::bit_cast<Bits>(written) << 1;
+    }
+    return any != 0;
+}
 
 // Samples converted to double and handed to the engine at a time; small enough for the stack.
 constexpr int32 kChunk = 256;
@@ -159,26 +185,19 @@ tresult Plugin::processBlock(Vst::ProcessData& data) {
         // Up to the next automation point, within one chunk.
         const int32 count = std::min({numSamples - s, automation.nextDue() - s, kChunk});
         // Read before writing: the host may pass the same buffers for input and output.
-        for (int32 k = 0; k < count; ++k) {
-            left[k] = inLeft ? finiteOrZero(static_cast<double>(inLeft[s + k])) : 0.0;
-            right[k] = monoInput ? left[k] : (inRight ? finiteOrZero(static_cast<double>(inRight[s + k])) : 0.0);
+        convertIn(inLeft ? inLeft + s : nullptr, left, count);
+        if (monoInput) {
+            std::copy(left, left + count, right);
+        } else {
+            convertIn(inRight ? inRight + s : nullptr, right, count);
         }
         engine_.processBlock(left, right, left, right, count);
         if (monoOutput) {
-            for (int32 k = 0; k < count; ++k) {
-                const Sample written = static_cast<Sample>((left[k] + right[k]) * 0.5);
-                out[0][s + k] = written;
-                if (!(written == 0)) silence = 0;
-            }
+            for (int32 k = 0; k < count; ++k) left[k] = (left[k] + right[k]) * 0.5;
+            if (convertOut(left, out[0] + s, count)) silence = 0;
         } else {
-            for (int32 k = 0; k < count; ++k) {
-                const Sample writtenLeft = static_cast<Sample>(left[k]);
-                const Sample writtenRight = static_cast<Sample>(right[k]);
-                out[0][s + k] = writtenLeft;
-                out[1][s + k] = writtenRight;
-                if (!(writtenLeft == 0)) silence &= ~uint64(1);
-                if (!(writtenRight == 0)) silence &= ~uint64(2);
-            }
+            if (convertOut(left, out[0] + s, count)) silence &= ~uint64(1);
+            if (convertOut(right, out[1] + s, count)) silence &= ~uint64(2);
         }
         s += count;
     }

@@ -20,10 +20,16 @@ struct LowCutFilter {
 
     // One sample from the states z1, z2, which it moves on.
     double step(double input, double& z1, double& z2) const {
-        const double output = b0 * input + z1;
-        z1 = b1 * input - a1 * output + z2;
-        z2 = b2 * input - a2 * output;
+        const double output = rounded(b0 * input) + z1;
+        z1 = rounded(b1 * input) - rounded(a1 * output) + z2;
+        z2 = rounded(b2 * input) - rounded(a2 * output);
         return output;
+    }
+    // Each product rounded on its own, also in code compiled with fused multiply-adds: near the low
+    // corners the states nearly cancel, and any other rounding moves the output measurably.
+    static double rounded(double x) {
+        asm("" : "+x"(x));
+        return x;
     }
     // The two states nearly cancel near the low corners, so they are larger than the output by far:
     // zeroing one alone while the other is kept would kick the filter back up. Both are flushed
@@ -40,15 +46,6 @@ struct LowCutFilter {
         keep(z1, z2);
         return output;
     }
-    // process() over `count` samples, with the states flushed at the end only: within one network
-    // block, states above the threshold cannot decay into denormal numbers, and the loop carries no
-    // test. `output` may be `input`.
-    void run(const double* input, double* output, int count) {
-        double z1 = s1, z2 = s2;
-        for (int k = 0; k < count; ++k) output[k] = step(input[k], z1, z2);
-        keep(z1, z2);
-    }
-
     void clear() {
         s1 = 0.0;
         s2 = 0.0;

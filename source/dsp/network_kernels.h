@@ -8,6 +8,7 @@
 
 #include "dsp/engine_layout.h"
 #include "dsp/flush_tiny.h"
+#include "dsp/low_cut_filter.h"
 
 namespace lumeokit {
 
@@ -73,8 +74,12 @@ struct TapSums {
 // The per-block arithmetic of the network, in one implementation per instruction set. They compute
 // the same operations; the fused multiply-adds of the wider sets round differently in the last bits.
 struct NetworkKernels {
-    // Sums the taps of all lines, in line order, into the four output sums for `count` samples.
-    void (*addTaps)(const std::array<TapRuns, kLineCount>& runs, const TapSums& sums, int count);
+    // Sums the taps of all lines, in line order, into the four output sums for `count` samples, and
+    // runs `lowCut` over as many samples, in place, on the way: its recursion is a chain of
+    // dependent steps that would hold up the block on its own, and the taps' arithmetic, which
+    // does not wait on it, hides it.
+    void (*addTaps)(const std::array<TapRuns, kLineCount>& runs, const TapSums& sums, int count,
+                    LowCutFilter& lowCut, double* lowCutSamples);
     // The loop for `count` samples, one after the other: the lines' outputs through shelves, gains
     // and the feedback matrix, plus inject x input, become the values to store, clamped and
     // flushed, at stored[line]. Each line output run holds count + 1 readable values. Whole vectors

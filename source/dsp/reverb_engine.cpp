@@ -185,9 +185,6 @@ void ReverbEngine::takeInput(const double* inLeft, const double* inRight, int co
         dryLeft[k] = flushTiny(dryLeft[k]);
         dryRight[k] = flushTiny(dryRight[k]);
     }
-    // Low Cut as the samples arrive, with the coefficients the network block will have: its
-    // recursion then overlaps the mixing that follows instead of holding up the block.
-    lowCut.run(sums, sums, count);
 }
 
 void ReverbEngine::mixOutput(double* outLeft, double* outRight, int count, uint64_t read) {
@@ -354,21 +351,8 @@ bool ReverbEngine::recursiveStatesAreZero() const {
 }
 
 void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
-    // Input chain: the diffusers and the two output allpasses on the low-cut sum. anyStored tells
-    // whether anything but zero is stored in this block (a stage stores only what its input and
-    // output make); zeros over a whole buffer length mean the network has fallen silent.
-    alignas(64) std::array<double, kControlInterval> diffused;
-    alignas(64) std::array<double, kControlInterval> allpassLeft;
-    alignas(64) std::array<double, kControlInterval> allpassRight;
-    std::copy(pendingSum.begin() + offset, pendingSum.begin() + offset + count, diffused.begin());
-    bool anyStored = anyNonZero(diffused.data(), count);
-    for (BlockAllpass& diffuser : diffusers) {
-        anyStored |= diffuser.run(diffused.data(), diffused.data(), count, kernels->allpassChunk);
-    }
-    anyStored |= outputAllpassLeft.run(diffused.data(), allpassLeft.data(), count, kernels->allpassChunk);
-    anyStored |= outputAllpassRight.run(diffused.data(), allpassRight.data(), count, kernels->allpassChunk);
-
-    // Network taps, line by line over the whole block: no tap reaches a sample of this block.
+    // Network taps, line by line over the whole block: no tap reaches a sample of this block. Low
+    // Cut runs on the block's input sums among them.
     alignas(64) std::array<double, kControlInterval> lateA, lateB, firstA, firstB;
     std::array<const double*, kLineCount> lineOutputs;
     const TapSums sums = {lateA.data(), lateB.data(), firstA.data(), firstB.data()};
@@ -378,7 +362,21 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
         lineOutputs[i] = runs[i].y0;
         prefetchNextRuns(runs[i], count);
     }
-    kernels->addTaps(runs, sums, count);
+    alignas(64) std::array<double, kControlInterval> diffused;
+    kernels->addTaps(runs, sums, count, lowCut, pendingSum.data() + offset);
+
+    // Input chain: the diffusers and the two output allpasses on the low-cut sum. anyStored tells
+    // whether anything but zero is stored in this block (a stage stores only what its input and
+    // output make); zeros over a whole buffer length mean the network has fallen silent.
+    alignas(64) std::array<double, kControlInterval> allpassLeft;
+    alignas(64) std::array<double, kControlInterval> allpassRight;
+    std::copy(pendingSum.begin() + offset, pendingSum.begin() + offset + count, diffused.begin());
+    bool anyStored = anyNonZero(diffused.data(), count);
+    for (BlockAllpass& diffuser : diffusers) {
+        anyStored |= diffuser.run(diffused.data(), diffused.data(), count, kernels->allpassChunk);
+    }
+    anyStored |= outputAllpassLeft.run(diffused.data(), allpassLeft.data(), count, kernels->allpassChunk);
+    anyStored |= outputAllpassRight.run(diffused.data(), allpassRight.data(), count, kernels->allpassChunk);
 
     // Loop filters, gains and feedback matrix, sample by sample across all 16 lines at once, stored
     // straight into the lines when the block is whole vectors long.

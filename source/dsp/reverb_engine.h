@@ -62,8 +62,8 @@ private:
     // `count` samples up to the next control step at most.
     void processRun(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int count);
     // Within a run, `count` samples whose alignment slots, from `write` and from `read` on, do not wrap:
-    // the inputs, limited and made finite, into the dry rings, and their sum through Low Cut into
-    // the network's pending samples; then the delayed dry and wet samples mixed into the outputs.
+    // the inputs, limited and made finite, into the dry rings, and their sum into the network's
+    // pending samples; then the delayed dry and wet samples mixed into the outputs.
     void takeInput(const double* inLeft, const double* inRight, int count, uint64_t write);
     void mixOutput(double* outLeft, double* outRight, int count, uint64_t read);
     // Whether `count` silent samples can pass without any work: the input has been silent, and the
@@ -132,7 +132,7 @@ private:
     uint64_t alignmentSize = 0;
     uint64_t alignmentMask = 0;
     uint64_t clock = 0;  // samples since the last reset
-    std::array<double, kControlInterval> pendingSum{};  // low-cut, not yet through the network
+    std::array<double, kControlInterval> pendingSum{};  // input sums, not yet through the network
     int32_t pendingCount = 0;
     // Consecutive samples, up to now, whose clamped input was zero on both sides.
     int64_t silentInputs = 0;

@@ -71,6 +71,26 @@ struct TapSums {
     double* firstB;
 };
 
+// A run of outputs: the delayed dry and wet samples from the engine's alignment rings, the gains
+// that mix them, and bypass.
+struct OutputMix {
+    const double* dryLeft;
+    const double* dryRight;
+    const double* wetLeft;
+    const double* wetRight;
+    double wet;
+    double dry;
+    double bypass;
+};
+
+// One side's output: the wet and dry samples mixed with their gains, moved towards the dry sample
+// by bypass.
+[[gnu::always_inline]] inline double mixedOutput(double wet, double dry, double wetSample, double drySample,
+                                                 double bypass) {
+    const double mixed = wet * wetSample + dry * drySample;
+    return mixed + bypass * (drySample - mixed);
+}
+
 // The per-block arithmetic of the network, in one implementation per instruction set. They compute
 // the same operations; the fused multiply-adds of the wider sets round differently in the last bits.
 struct NetworkKernels {
@@ -90,6 +110,22 @@ struct NetworkKernels {
                       const std::array<double*, kLineCount>& stored);
     // The diffusers' and output allpasses' arithmetic.
     AllpassChunk allpassChunk;
+
+    // The engine's loops over the samples entering and leaving the network: per sample and cheap,
+    // but run on every sample, so they are worth the wider vectors too.
+    //
+    // `count` host samples made finite (NaN and infinities become 0) and limited to ±limit: their
+    // sums into `sums`, each side flushed into dryLeft and dryRight. Returns the number of samples
+    // up to and including the last one whose limited input is not zero on either side (0 when all
+    // are zero). The host's arrays are only read; the others meet neither them nor each other.
+    int (*takeInput)(const double* inLeft, const double* inRight, double* sums, double* dryLeft, double* dryRight,
+                     double limit, int count);
+    // The outputs of `count` samples with a bypass that has settled.
+    void (*mixOutput)(const OutputMix& mix, double* outLeft, double* outRight, int count);
+    // The wet pair of `count` samples before the wet low-pass, from the output allpasses and the
+    // tap sums: the recirculated part (late minus first pass) weighed by tailWeight.
+    void (*weighWet)(const double* allpassLeft, const double* allpassRight, const TapSums& sums, double tailWeight,
+                     double rateGain, double* left, double* right, int count);
 };
 
 enum class InstructionSet { Sse2, Avx2, Avx512 };

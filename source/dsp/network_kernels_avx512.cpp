@@ -1,5 +1,6 @@
 // Compiled with AVX-512 F and FMA enabled; only called where the processor reports both.
 #include <immintrin.h>
+#include <limits>
 
 #include "dsp/network_kernels.h"
 
@@ -55,10 +56,11 @@ struct Lanes {
 #include "dsp/add_taps.inc"
 #include "dsp/allpass_chunk.inc"
 #include "dsp/loop_block.inc"
+#include "dsp/stream_loops.inc"
 
 }  // namespace
 
-extern const NetworkKernels kKernels = {addTaps, loopBlock, allpassChunk};
+extern const NetworkKernels kKernels = {addTaps, loopBlock, allpassChunk, takeInput, mixOutput, weighWet};
 
 }  // namespace avx512
 }  // namespace lumeokit

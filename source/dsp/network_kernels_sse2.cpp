@@ -1,4 +1,5 @@
 #include <emmintrin.h>
+#include <limits>
 
 #include "dsp/network_kernels.h"
 
@@ -40,10 +41,11 @@ struct Lanes {
 #include "dsp/add_taps.inc"
 #include "dsp/allpass_chunk.inc"
 #include "dsp/loop_block.inc"
+#include "dsp/stream_loops.inc"
 
 }  // namespace
 
-extern const NetworkKernels kKernels = {addTaps, loopBlock, allpassChunk};
+extern const NetworkKernels kKernels = {addTaps, loopBlock, allpassChunk, takeInput, mixOutput, weighWet};
 
 }  // namespace sse2
 }  // namespace lumeokit

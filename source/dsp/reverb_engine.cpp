@@ -1,7 +1,6 @@
 #include "dsp/reverb_engine.h"
 
 #include <bit>
-#include <limits>
 
 #include "dsp/control_tables.h"
 #include "dsp/one_pole_run.h"
@@ -159,56 +158,31 @@ void ReverbEngine::processRun(const double* inLeft, const double* inRight, doubl
 }
 
 void ReverbEngine::takeInput(const double* inLeft, const double* inRight, int count, uint64_t write) {
-    double* __restrict dryLeft = alignment.dryLeft.data() + write;
-    double* __restrict dryRight = alignment.dryRight.data() + write;
-    double* __restrict sums = pendingSum.data() + pendingCount;
-    // Written so that the loops vectorize: a magnitude comparison is false for NaN too, and the
-    // flushing has a loop of its own.
-    const auto limited = [](double x) {
-        const double finite = std::fabs(x) <= std::numeric_limits<double>::max() ? x : 0.0;
-        return std::min(std::max(finite, -kSignalLimit), kSignalLimit);
-    };
-    for (int k = 0; k < count; ++k) {
-        const double left = limited(inLeft[k]);
-        const double right = limited(inRight[k]);
-        // The network hears the mono sum only; it runs on it at the next control step.
-        sums[k] = left + right;
-        dryLeft[k] = left;
-        dryRight[k] = right;
-    }
+    double* sums = pendingSum.data() + pendingCount;
+    // The network hears the mono sum only; it runs on it at the next control step.
+    const int loud = kernels->takeInput(inLeft, inRight, sums, alignment.dryLeft.data() + write,
+                                        alignment.dryRight.data() + write, kSignalLimit, count);
     pendingCount += count;
     // A sample counts as silent when it sends the network nothing and leaves nothing dry to delay.
-    int loud = count;
-    while (loud > 0 && sums[loud - 1] == 0.0 && dryLeft[loud - 1] == 0.0) --loud;
     silentInputs = loud == 0 ? silentInputs + count : count - loud;
-    for (int k = 0; k < count; ++k) {
-        dryLeft[k] = flushTiny(dryLeft[k]);
-        dryRight[k] = flushTiny(dryRight[k]);
-    }
 }
 
 void ReverbEngine::mixOutput(double* outLeft, double* outRight, int count, uint64_t read) {
-    const double* dryLeft = alignment.dryLeft.data() + read;
-    const double* dryRight = alignment.dryRight.data() + read;
-    const double* wetLeft = alignment.wetLeft.data() + read;
-    const double* wetRight = alignment.wetRight.data() + read;
-    const double wet = wetGain, dry = dryGain;
-    const auto mix = [&](int k, double bypass) {
-        const double mixLeft = wet * wetLeft[k] + dry * dryLeft[k];
-        const double mixRight = wet * wetRight[k] + dry * dryRight[k];
-        outLeft[k] = mixLeft + bypass * (dryLeft[k] - mixLeft);
-        outRight[k] = mixRight + bypass * (dryRight[k] - mixRight);
-    };
-    // Bypass moves every sample until it has settled; then it stays, and the mix vectorizes.
+    const OutputMix mix = {alignment.dryLeft.data() + read, alignment.dryRight.data() + read,
+                           alignment.wetLeft.data() + read, alignment.wetRight.data() + read,
+                           wetGain, dryGain, bypassSmoothed};
+    // Bypass moves every sample until it has settled; then it stays, and the mix vectorizes. Its
+    // steps are computed here, as idleFor() computes them, so that both agree when it has settled.
     const double target = bypassTarget, coefficient = bypassSmoothing;
     double bypass = bypassSmoothed;
     if (bypass + coefficient * (target - bypass) == bypass) {
-        for (int k = 0; k < count; ++k) mix(k, bypass);
+        kernels->mixOutput(mix, outLeft, outRight, count);
         return;
     }
     for (int k = 0; k < count; ++k) {
         bypass += coefficient * (target - bypass);
-        mix(k, bypass);
+        outLeft[k] = mixedOutput(mix.wet, mix.dry, mix.wetLeft[k], mix.dryLeft[k], bypass);
+        outRight[k] = mixedOutput(mix.wet, mix.dry, mix.wetRight[k], mix.dryRight[k], bypass);
     }
     bypassSmoothed = bypass;
 }
@@ -405,14 +379,7 @@ void ReverbEngine::storeWet(const double* allpassLeft, const double* allpassRigh
                             uint64_t firstTime) {
     // Reweighting only the recirculated part (late minus first pass) shapes the tail level.
     alignas(64) std::array<double, kControlInterval> left, right;
-    for (int k = 0; k < count; ++k) {
-        const double wetA = 0.1986 * allpassRight[k] +
-                            0.987 * (sums.firstA[k] + tailWeight * (sums.lateA[k] - sums.firstA[k]));
-        const double wetB = 0.1986 * allpassLeft[k] +
-                            0.987 * (sums.firstB[k] + tailWeight * (sums.lateB[k] - sums.firstB[k]));
-        left[k] = rateGain * wetB;
-        right[k] = rateGain * (1.004074 * (wetA - 0.09 * wetB));
-    }
+    kernels->weighWet(allpassLeft, allpassRight, sums, tailWeight, rateGain, left.data(), right.data(), count);
     lowpassRun(wetState[0], left.data(), count, wetLowpassCoeff);
     lowpassRun(wetState[1], right.data(), count, wetLowpassCoeff);
     const uint64_t first = firstTime & alignmentMask;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,84 +182,91 @@ TEST_P(EngineEquivalence, MatchesTheReferenceOverLongRunsWithRandomAutomation) {
     }
 }
 
-TEST_P(EngineEquivalence, IdleNetworkOutputsExactZerosAndWakesUpAtOnce) {
-    ShippedDriver shipped(GetParam().instructions, GetParam().drive, 48000, 5);
+// The shipped engine and the reference side by side on the same mono-derived input (right = half
+// the left), each shipped output compared as soon as it is made; `alsoCheck` sees each of them
+// with its sample number.
+class Lockstep {
+public:
+    Lockstep(const EngineCase& engineCase, double rate, uint64_t seed)
+        : shipped(engineCase.instructions, engineCase.drive, rate, seed) {
+        reference.prepare(rate);
+    }
+
+    // Fails the test (fatally) at the first difference beyond the tolerance.
+    void push(double in) {
+        double left, right;
+        reference.processSample(in, 0.5 * in, left, right);
+        expectedLeft.push_back(left);
+        expectedRight.push_back(right);
+        check(shipped.push(in, 0.5 * in));
+    }
+    // Runs what the shipped engine holds; before the targets change and at the end.
+    void flush() { check(shipped.flush()); }
+
+    ShippedDriver shipped;
     reference::ReverbEngine reference;
-    shipped.engine.decayTarget = reference.decayTarget = 0.0;  // 0.5 s, so the tail ends within the run
-    shipped.engine.prepare(48000);
-    reference.prepare(48000);
-    Noise noise(9);
-    // A loud passage, a long silence (the idle path takes over), then an impulse in the middle of a
-    // control interval.
-    long n = 0;
-    std::vector<double> expectedLeft, expectedRight;
-    auto check = [&](std::size_t ready) {
+    std::function<void(long n, double left, double right)> alsoCheck = [](long, double, double) {};
+    long compared = 0;
+
+private:
+    void check(std::size_t ready) {
         if (ready == 0) return;
-        for (std::size_t k = 0; k < ready; ++k, ++n) {
-            ASSERT_NEAR(shipped.left[k], expectedLeft[k], kTolerance) << n;
-            ASSERT_NEAR(shipped.right[k], expectedRight[k], kTolerance) << n;
-            if (n > 48000 * 14 && n < 48000 * 15) {
-                ASSERT_EQ(shipped.left[k], 0.0) << n;
-                ASSERT_EQ(shipped.right[k], 0.0) << n;
-            }
+        for (std::size_t k = 0; k < ready; ++k, ++compared) {
+            ASSERT_NEAR(shipped.left[k], expectedLeft[k], kTolerance) << compared;
+            ASSERT_NEAR(shipped.right[k], expectedRight[k], kTolerance) << compared;
+            alsoCheck(compared, shipped.left[k], shipped.right[k]);
         }
         shipped.take();
         expectedLeft.erase(expectedLeft.begin(), expectedLeft.begin() + static_cast<long>(ready));
         expectedRight.erase(expectedRight.begin(), expectedRight.begin() + static_cast<long>(ready));
+    }
+
+    std::vector<double> expectedLeft, expectedRight;
+};
+
+TEST_P(EngineEquivalence, IdleNetworkOutputsExactZerosAndWakesUpAtOnce) {
+    Lockstep run(GetParam(), 48000, 5);
+    run.shipped.engine.decayTarget = run.reference.decayTarget = 0.0;  // 0.5 s, so the tail ends within the run
+    run.shipped.engine.reset();
+    run.reference.reset();
+    run.alsoCheck = [](long n, double left, double right) {
+        if (n > 48000 * 14 && n < 48000 * 15) {
+            ASSERT_EQ(left, 0.0) << n;
+            ASSERT_EQ(right, 0.0) << n;
+        }
     };
+    Noise noise(9);
+    // A loud passage, a long silence (the idle path takes over), then an impulse in the middle of a
+    // control interval.
     for (int t = 0; t < 48000 * 16; ++t) {
         const double x = t < 4800 ? noise.next() : 0.0;
-        const double in = t == 48000 * 15 + 13 ? 1.0 : x;
-        double l2, r2;
-        reference.processSample(in, 0.5 * in, l2, r2);
-        expectedLeft.push_back(l2);
-        expectedRight.push_back(r2);
-        check(shipped.push(in, 0.5 * in));
+        run.push(t == 48000 * 15 + 13 ? 1.0 : x);
         if (::testing::Test::HasFatalFailure()) return;
     }
-    check(shipped.flush());
-    EXPECT_EQ(n, 48000 * 16);
+    run.flush();
+    EXPECT_EQ(run.compared, 48000 * 16);
 }
 
 TEST_P(EngineEquivalence, FollowsTheReferenceThroughAShelfAtUnityGain) {
     // At this decay the 100 Hz shelf's gain is 1 to the last bit: its b1 / b0 - a1 is exactly 0.
     // The engine starts there, leaves it and comes back, then starts there anew.
     constexpr double kUnityShelfDecay = 0.36857176266101438;
-    ShippedDriver shipped(GetParam().instructions, GetParam().drive, 48000, 7);
-    reference::ReverbEngine reference;
-    reference.prepare(48000);
+    Lockstep run(GetParam(), 48000, 7);
     Noise noise(11);
-    long n = 0;
-    std::vector<double> expectedLeft, expectedRight;
-    auto check = [&](std::size_t ready) {
-        if (ready == 0) return;
-        for (std::size_t k = 0; k < ready; ++k, ++n) {
-            ASSERT_NEAR(shipped.left[k], expectedLeft[k], kTolerance) << n;
-            ASSERT_NEAR(shipped.right[k], expectedRight[k], kTolerance) << n;
-        }
-        shipped.take();
-        expectedLeft.erase(expectedLeft.begin(), expectedLeft.begin() + static_cast<long>(ready));
-        expectedRight.erase(expectedRight.begin(), expectedRight.begin() + static_cast<long>(ready));
-    };
     for (const double decay : {kUnityShelfDecay, 0.5, kUnityShelfDecay}) {
-        check(shipped.flush());
-        shipped.engine.decayTarget = reference.decayTarget = decay;
+        run.flush();
+        run.shipped.engine.decayTarget = run.reference.decayTarget = decay;
         if (decay == kUnityShelfDecay) {
-            shipped.engine.reset();
-            reference.reset();
+            run.shipped.engine.reset();
+            run.reference.reset();
         }
         for (int t = 0; t < 12000; ++t) {
-            const double in = noise.next();
-            double l2, r2;
-            reference.processSample(in, 0.5 * in, l2, r2);
-            expectedLeft.push_back(l2);
-            expectedRight.push_back(r2);
-            check(shipped.push(in, 0.5 * in));
+            run.push(noise.next());
             if (::testing::Test::HasFatalFailure()) return;
         }
     }
-    check(shipped.flush());
-    EXPECT_EQ(n, 36000);
+    run.flush();
+    EXPECT_EQ(run.compared, 36000);
 }
 
 TEST(InstructionSets, OfferedOnesAreTheOnesTested) {

@@ -337,14 +337,14 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
         prefetchNextRuns(runs[i], count);
     }
     alignas(64) std::array<double, kControlInterval> diffused;
-    kernels->addTaps(runs, sums, count, lowCut, pendingSum.data() + offset);
+    std::copy(pendingSum.begin() + offset, pendingSum.begin() + offset + count, diffused.begin());
+    kernels->addTaps(runs, sums, count, lowCut, diffused.data());
 
     // Input chain: the diffusers and the two output allpasses on the low-cut sum. anyStored tells
     // whether anything but zero is stored in this block (a stage stores only what its input and
     // output make); zeros over a whole buffer length mean the network has fallen silent.
     alignas(64) std::array<double, kControlInterval> allpassLeft;
     alignas(64) std::array<double, kControlInterval> allpassRight;
-    std::copy(pendingSum.begin() + offset, pendingSum.begin() + offset + count, diffused.begin());
     bool anyStored = anyNonZero(diffused.data(), count);
     for (BlockAllpass& diffuser : diffusers) {
         anyStored |= diffuser.run(diffused.data(), diffused.data(), count, kernels->allpassChunk);

@@ -277,17 +277,10 @@ void ReverbEngine::runNetwork() {
 }
 
 void ReverbEngine::skipSilentBlock(int count) {
-    const std::size_t n = static_cast<std::size_t>(count);
-    for (TapLine& line : lines) line.skip(count);
-    inputLine.skip(count);
-    for (BlockAllpass& diffuser : diffusers) diffuser.line.skip(count);
-    outputAllpassLeft.line.skip(count);
-    outputAllpassRight.line.skip(count);
-    const uint64_t start = clock - n;
-    for (uint64_t t = start; t < clock; ++t) {
-        alignment.wetLeft[t & alignmentMask] = 0.0;
-        alignment.wetRight[t & alignmentMask] = 0.0;
-    }
+    // Every buffer holds zeros only, so where their write slots stand changes nothing the network
+    // computes next: they stay where they are.
+    static constexpr std::array<double, kControlInterval> kSilence{};
+    putWet(kSilence.data(), kSilence.data(), count, clock - static_cast<uint64_t>(count));
 }
 
 void ReverbEngine::prefetchFirstBlocks() const {
@@ -382,12 +375,16 @@ void ReverbEngine::storeWet(const double* allpassLeft, const double* allpassRigh
     kernels->weighWet(allpassLeft, allpassRight, sums, tailWeight, rateGain, left.data(), right.data(), count);
     lowpassRun(wetState[0], left.data(), count, wetLowpassCoeff);
     lowpassRun(wetState[1], right.data(), count, wetLowpassCoeff);
+    putWet(left.data(), right.data(), count, firstTime);
+}
+
+void ReverbEngine::putWet(const double* left, const double* right, int count, uint64_t firstTime) {
     const uint64_t first = firstTime & alignmentMask;
     const int beforeEnd = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(count), alignmentSize - first));
-    std::copy(left.begin(), left.begin() + beforeEnd, alignment.wetLeft.begin() + first);
-    std::copy(right.begin(), right.begin() + beforeEnd, alignment.wetRight.begin() + first);
-    std::copy(left.begin() + beforeEnd, left.begin() + count, alignment.wetLeft.begin());
-    std::copy(right.begin() + beforeEnd, right.begin() + count, alignment.wetRight.begin());
+    std::copy(left, left + beforeEnd, alignment.wetLeft.begin() + first);
+    std::copy(right, right + beforeEnd, alignment.wetRight.begin() + first);
+    std::copy(left + beforeEnd, left + count, alignment.wetLeft.begin());
+    std::copy(right + beforeEnd, right + count, alignment.wetRight.begin());
 }
 
 }  // namespace lumeokit

@@ -77,7 +77,7 @@ private:
     // `count` pending samples from `offset` on, the first of them taken at sample time firstTime;
     // count never exceeds blockLimit.
     void runBlock(int offset, int count, uint64_t firstTime);
-    // Silent input into a network whose memory is all zeros: only the write slots move on.
+    // Silent input into a network whose memory is all zeros: zeros for its wet samples.
     void skipSilentBlock(int count);
     bool recursiveStatesAreZero() const;
     // The runs of the first two network blocks of a host buffer: the previous buffer's prefetches
@@ -89,6 +89,8 @@ private:
     // into the wet rings.
     void storeWet(const double* allpassLeft, const double* allpassRight, const TapSums& sums, int count,
                   uint64_t firstTime);
+    // `count` wet pairs into the wet rings, the first at sample time firstTime.
+    void putWet(const double* left, const double* right, int count, uint64_t firstTime);
 
     std::array<TapLine, kLineCount> lines;
     // Shelves and broadband gains of all lines, so each stage runs on all lines at once.

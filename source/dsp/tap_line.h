@@ -63,12 +63,6 @@ public:
         std::copy(values, values + count, writeSlots());
         commit(count);
     }
-    // Moves the write slot on by `count` (at most kRunLimit) without storing: for silence in a buffer
-    // that holds zeros only.
-    void skip(int count) {
-        const std::size_t end = writeIndex + static_cast<std::size_t>(count);
-        writeIndex = end >= slots ? end - slots : end;
-    }
 
 private:
     std::vector<double> storage;  // slots, then the mirror of the first kRunLimit

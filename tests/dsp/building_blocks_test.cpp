@@ -66,12 +66,13 @@ TEST(DelayLine, ResizeAndClearZeroEverything) {
 }
 
 // Runs written and read at every offset against a plain ring: across the end, into and out of the
-// mirrored slots, after a skipped stretch of silence.
+// mirrored slots, from a write slot that has moved on.
 TEST(TapLine, EveryRunReadsWhatTheRingHolds) {
     TapLine line;
     line.resize(60, 70);  // runs of up to 33 slots cross the end every few blocks
     std::vector<double> ring(line.size(), 0.0);
-    line.skip(29);  // silence into an empty line: only the write slot moves
+    const std::array<double, 29> silence{};
+    line.write(silence.data(), 29);
     std::size_t write = 29;
     double next = 1.0;
     const std::array<int, 7> counts = {32, 1, 33, 7, 32, 16, 5};

@@ -100,13 +100,14 @@ struct NetworkKernels {
     // does not wait on it, hides it.
     void (*addTaps)(const std::array<TapRuns, kLineCount>& runs, const TapSums& sums, int count,
                     LowCutFilter& lowCut, double* lowCutSamples);
-    // The loop for `count` samples, one after the other: the lines' outputs through shelves, gains
-    // and the feedback matrix, plus inject x input, become the values to store, clamped and
-    // flushed, at stored[line]. Each line output run holds count + 1 readable values. Whole vectors
-    // are stored: count rounded up to a multiple of the kernel's width (at most kNetworkVector), zeros
-    // past count. Returns whether any stored value is not 0.
+    // The loop for `count` samples, one after the other: the lines' outputs (the y0 runs, count + 1
+    // readable values each) through shelves, gains and the feedback matrix, plus inject x input,
+    // become the values to store, clamped and flushed, at stored[line]. Whole vectors are stored:
+    // count rounded up to a multiple of the kernel's width (at most kNetworkVector), zeros past
+    // count. Returns whether any stored value is not 0. Along the way it asks for the next block's
+    // runs (see run_prefetch.h): the loop waits on its own arithmetic, so their misses overlap it.
     bool (*loopBlock)(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input,
-                      int count, const std::array<const double*, kLineCount>& lineOutputs,
+                      int count, const std::array<TapRuns, kLineCount>& runs,
                       const std::array<double*, kLineCount>& stored);
     // The diffusers' and output allpasses' arithmetic.
     AllpassChunk allpassChunk;

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "dsp/network_kernels.h"
+#include "dsp/run_prefetch.h"
 
 namespace lumeokit {
 namespace avx512 {

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "dsp/network_kernels.h"
+#include "dsp/run_prefetch.h"
 
 namespace lumeokit {
 namespace sse2 {

@@ -118,7 +118,7 @@ void ReverbEngine::processBlock(const double* inLeft, const double* inRight, dou
         return;
     }
     // A quiet network skips its blocks while the input is silent: nothing to ask for then.
-    if (quietSamples < quietLimit) prefetchFirstBlocks();
+    if (quietSamples < quietLimit) prefetchFirstBlock();
     for (int done = 0; done < count;) {
         if (controlCountdown <= 0) {
             controlStep();
@@ -283,12 +283,12 @@ void ReverbEngine::skipSilentBlock(int count) {
     putWet(kSilence.data(), kSilence.data(), count, clock - static_cast<uint64_t>(count));
 }
 
-void ReverbEngine::prefetchFirstBlocks() const {
+void ReverbEngine::prefetchFirstBlock() const {
     for (int i = 0; i < kLineCount; ++i) {
         const int64_t nominal = lines[i].length();
         for (const int64_t behind : {nominal, shortTaps[i].behind, longTaps[i].behind}) {
-            prefetchRun(lines[i], behind, 2 * kNetworkBlock);
-            prefetchRun(inputLine, behind, 2 * kNetworkBlock);
+            prefetchRun(lines[i], behind, kNetworkBlock);
+            prefetchRun(inputLine, behind, kNetworkBlock);
         }
     }
 }
@@ -321,14 +321,9 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     // Network taps, line by line over the whole block: no tap reaches a sample of this block. Low
     // Cut runs on the block's input sums among them.
     alignas(64) std::array<double, kControlInterval> lateA, lateB, firstA, firstB;
-    std::array<const double*, kLineCount> lineOutputs;
     const TapSums sums = {lateA.data(), lateB.data(), firstA.data(), firstB.data()};
     std::array<TapRuns, kLineCount> runs;
-    for (int i = 0; i < kLineCount; ++i) {
-        runs[i] = lineTaps(i);
-        lineOutputs[i] = runs[i].y0;
-        prefetchNextRuns(runs[i], count);
-    }
+    for (int i = 0; i < kLineCount; ++i) runs[i] = lineTaps(i);
     alignas(64) std::array<double, kControlInterval> diffused;
     std::copy(pendingSum.begin() + offset, pendingSum.begin() + offset + count, diffused.begin());
     kernels->addTaps(runs, sums, count, lowCut, diffused.data());
@@ -351,7 +346,7 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     alignas(64) LineBlock partial;
     const bool whole = count % kNetworkVector == 0;
     for (int j = 0; j < kLineCount; ++j) stored[j] = whole ? lines[j].writeSlots() : partial[j].data();
-    anyStored |= kernels->loopBlock(loopFilters, kInjectWeight, diffused.data(), count, lineOutputs, stored);
+    anyStored |= kernels->loopBlock(loopFilters, kInjectWeight, diffused.data(), count, runs, stored);
     for (int j = 0; j < kLineCount; ++j) {
         if (whole) {
             lines[j].commit(count);

@@ -80,9 +80,9 @@ private:
     // Silent input into a network whose memory is all zeros: zeros for its wet samples.
     void skipSilentBlock(int count);
     bool recursiveStatesAreZero() const;
-    // The runs of the first two network blocks of a host buffer: the previous buffer's prefetches
-    // rarely outlast the other instances a host runs in between.
-    void prefetchFirstBlocks() const;
+    // The runs of the first network block of a host buffer: the previous buffer's prefetches rarely
+    // outlast the other instances a host runs in between. Each block asks for the next one's.
+    void prefetchFirstBlock() const;
     // The runs of the three taps of line i (and of the input line at the same delays) for the block.
     TapRuns lineTaps(int i) const;
     // The wet pair of a block, from the output allpasses and the tap sums, through the wet low-pass

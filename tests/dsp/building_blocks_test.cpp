@@ -108,15 +108,16 @@ TEST(NetworkKernels, LoopStoresItsValuesClampedAndFlushed) {
     inject.fill(1.0);
     std::array<double, kNetworkBlock + 1> lineOutput;
     lineOutput.fill(0.25);
-    std::array<const double*, kLineCount> lineOutputs;
-    lineOutputs.fill(lineOutput.data());
+    const double* output = lineOutput.data();
+    std::array<TapRuns, kLineCount> runs;
+    runs.fill({output, output, output, output, output, output, 0.0, 0.0});
     for (InstructionSet set : offeredInstructionSets()) {
         LoopFilterBank bank;  // all zeros: gains 0, shelves without memory
         alignas(64) LineBlock stored{};
         std::array<double*, kLineCount> storedRows;
         for (int i = 0; i < kLineCount; ++i) storedRows[i] = stored[i].data();
         const int count = static_cast<int>(input.size());
-        EXPECT_TRUE(networkKernels(set).loopBlock(bank, inject, input.data(), count, lineOutputs, storedRows));
+        EXPECT_TRUE(networkKernels(set).loopBlock(bank, inject, input.data(), count, runs, storedRows));
         for (int i = 0; i < kLineCount; ++i) {
             for (int k = 0; k < count; ++k) {
                 ASSERT_EQ(std::bit_cast<uint64_t>(stored[i][k]), std::bit_cast<uint64_t>(expected[k]))
@@ -124,7 +125,7 @@ TEST(NetworkKernels, LoopStoresItsValuesClampedAndFlushed) {
             }
         }
         const std::array<double, 3> tiny = {5e-28, -1e-30, 0.0};
-        EXPECT_FALSE(networkKernels(set).loopBlock(bank, inject, tiny.data(), 3, lineOutputs, storedRows))
+        EXPECT_FALSE(networkKernels(set).loopBlock(bank, inject, tiny.data(), 3, runs, storedRows))
             << nameOf(set) << ": only zeros stored";
     }
 }

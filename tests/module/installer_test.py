@@ -15,6 +15,7 @@ import tempfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
+WINE_RUN = ROOT / "cmake/wine-run.sh"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 PLUGIN_DIR = r"C:\Program Files\Common Files\VST3"
 
@@ -42,7 +43,7 @@ def run(*command):
 
 def wine(*args, wait_for_children=False):
     """Runs a Windows program; with wait_for_children, also until every process it started has ended."""
-    code, output = run("wine", *args)
+    code, output = run("sh", WINE_RUN, prefix, *args)
     if wait_for_children:
         run("wineserver", "-w")
     if code != 0:
@@ -57,8 +58,10 @@ def linux_path(windows_path):
 
 def registry_values(key):
     """The values of a key in the 64-bit view as {name: text}, or None when the key does not exist."""
-    code, output = run("wine", "reg", "query", key)
+    code, output = run("sh", WINE_RUN, prefix, "reg", "query", key)
     if code != 0:
+        if "Unable to find" not in output:
+            print(output, end="")
         return None
     values = {}
     for line in output.splitlines():
@@ -116,7 +119,7 @@ def check_installed(when):
           f"{when}: UninstallString names the uninstaller, quoted")
     check(entry.get("QuietUninstallString") == entry.get("UninstallString", "") + " /S",
           f"{when}: QuietUninstallString runs it with /S")
-    entries = run("wine", "reg", "query", UNINSTALL_KEY)[1]
+    entries = run("sh", WINE_RUN, prefix, "reg", "query", UNINSTALL_KEY)[1]
     check(entries.count(product) == 1, f"{when}: there is one uninstall entry for {product}")
 
 
@@ -154,7 +157,7 @@ def main():
     uninstall("uninstall again")
 
     # The uninstaller runs from a copy in the temporary folder that Windows deletes at the next restart.
-    run("wineboot", "-r")
+    run("sh", WINE_RUN, prefix, "wineboot", "-r")
     run("wineserver", "-w")
     left = sorted(path for path in snapshot_of_prefix() - before if ours(path))
     check(not left, "no file or folder of ours is left: " + ", ".join(left))

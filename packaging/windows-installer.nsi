@@ -97,13 +97,33 @@ Section "${PRODUCT_NAME}"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
+; The uninstaller runs from a copy of itself in the temporary folder, which may get here before the
+; original has quite ended, and a program cannot be deleted while it runs: the copy waits for it a few
+; seconds before it leaves the original to the next restart.
+!macro DeleteUninstaller
+  StrCpy $0 0
+  ${Do}
+    ClearErrors
+    Delete "${UNINSTALLER}"
+    ${IfNot} ${Errors}
+      ${Break}
+    ${EndIf}
+    IntOp $0 $0 + 1
+    ${If} $0 >= 50
+      Delete /REBOOTOK "${UNINSTALLER}"
+      ${Break}
+    ${EndIf}
+    Sleep 100
+  ${Loop}
+!macroend
+
 Section "Uninstall"
   ; A host that still has the module loaded keeps it until the next restart.
   RMDir /r /REBOOTOK "${PLUGIN_DIR}\${BUNDLE_NAME}"
   ; The shared folders go only when nothing else is left in them.
   RMDir "${PLUGIN_DIR}"
-  Delete "${UNINSTALLER}"
-  RMDir "${UNINSTALLER_DIR}"
-  RMDir "$PROGRAMFILES64\${PUBLISHER}"
+  !insertmacro DeleteUninstaller
+  RMDir /REBOOTOK "${UNINSTALLER_DIR}"
+  RMDir /REBOOTOK "$PROGRAMFILES64\${PUBLISHER}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""installer_test.py PREFIX INSTALLER BUNDLE PROBE: the Windows installer under Wine, in a Wine prefix
-of its own made afresh at PREFIX. A silent install puts the bundle into the 64-bit Common Files VST3
-folder with the built bundle's files, the installed module loads and processes through the test host
-(PROBE), the uninstall entry carries the product facts; a second install over the first and an install
-over a single-file module of the same name upgrade in place; the silent uninstaller leaves nothing of
-ours behind."""
+"""installer_test.py PREFIX INSTALLER BUNDLE PROBE HOLDER: the Windows installer under Wine, in a Wine
+prefix of its own made afresh at PREFIX. A silent install puts the bundle into the 64-bit Common Files
+VST3 folder with the built bundle's files, the installed module loads and processes through the test
+host (PROBE), the uninstall entry carries the product facts; a second install over the first and an
+install over a single-file module of the same name upgrade in place; the silent uninstaller leaves
+nothing of ours behind, also when the uninstaller it started from is still in use for a moment (HOLDER
+keeps it open)."""
 import json
 import os
 import re
@@ -12,6 +13,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -19,7 +21,7 @@ WINE_RUN = ROOT / "cmake/wine-run.sh"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 PLUGIN_DIR = r"C:\Program Files\Common Files\VST3"
 
-prefix, installer, bundle, probe = (Path(arg) for arg in sys.argv[1:5])
+prefix, installer, bundle, probe, holder = (Path(arg) for arg in sys.argv[1:6])
 env = dict(os.environ, WINEPREFIX=str(prefix), WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
 failures = []
 
@@ -123,13 +125,34 @@ def check_installed(when):
     check(entries.count(product) == 1, f"{when}: there is one uninstall entry for {product}")
 
 
-def uninstall(when):
+def held(path, milliseconds):
+    """Starts HOLDER on a file and returns it once the file is open, or None when it could not open it."""
+    said = tempfile.TemporaryFile(mode="w+")
+    process = subprocess.Popen(["sh", WINE_RUN, prefix, holder, path, str(milliseconds)], env=env,
+                               stdout=said, stderr=subprocess.STDOUT)
+    while process.poll() is None:
+        said.seek(0)
+        if "held" in said.read():
+            return process
+        time.sleep(0.05)
+    said.seek(0)
+    print(said.read(), end="")
+    return None
+
+
+def uninstall(when, in_use_ms=0):
     entry = registry_values(UNINSTALL_KEY + "\\" + product) or {}
     command = re.fullmatch(r'"([^"]+)" /S', entry.get("QuietUninstallString", ""))
     if not check(command is not None, f"{when}: there is a silent uninstall command"):
         return
-    # The uninstaller hands over to a copy of itself in the temporary folder and returns at once.
+    # The uninstaller hands over to a copy of itself in the temporary folder and returns at once. When
+    # the original has not quite ended, the copy finds it still in use: HOLDER stands in for that.
+    holding = in_use_ms and held(command[1], in_use_ms)
+    if in_use_ms and not check(holding, f"{when}: the uninstaller is held open for {in_use_ms} ms"):
+        return
     check(wine(command[1], "/S", wait_for_children=True) == 0, f"{when}: the silent uninstaller succeeds")
+    if holding:
+        holding.wait(timeout=60)
     check(not linux_path(installed_bundle).exists(), f"{when}: the bundle is gone")
     check(registry_values(UNINSTALL_KEY + "\\" + product) is None, f"{when}: the uninstall entry is gone")
     check(not linux_path(command[1]).exists(), f"{when}: the uninstaller is gone")
@@ -154,7 +177,7 @@ def main():
     shutil.copyfile(bundle / "Contents/x86_64-win" / bundle.name, single_file)
     check(wine(installer, "/S") == 0, "an install over a single-file module succeeds")
     check_installed("over a single-file module")
-    uninstall("uninstall again")
+    uninstall("uninstall again, the uninstaller in use for a moment", in_use_ms=1500)
 
     # The uninstaller runs from a copy in the temporary folder that Windows deletes at the next restart.
     run("sh", WINE_RUN, prefix, "wineboot", "-r")

@@ -102,19 +102,16 @@ SectionEnd
 ; seconds before it leaves the original to the next restart.
 !macro DeleteUninstaller
   StrCpy $0 0
-  ${Do}
+  ${DoWhile} $0 < 50
     ClearErrors
     Delete "${UNINSTALLER}"
     ${IfNot} ${Errors}
       ${Break}
     ${EndIf}
-    IntOp $0 $0 + 1
-    ${If} $0 >= 50
-      Delete /REBOOTOK "${UNINSTALLER}"
-      ${Break}
-    ${EndIf}
     Sleep 100
+    IntOp $0 $0 + 1
   ${Loop}
+  Delete /REBOOTOK "${UNINSTALLER}"
 !macroend
 
 Section "Uninstall"

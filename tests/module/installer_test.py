@@ -43,9 +43,14 @@ def run(*command):
         return code, output.read()
 
 
+def windows(*args):
+    """The command that runs a Windows program in the prefix."""
+    return ["sh", WINE_RUN, prefix, *args]
+
+
 def wine(*args, wait_for_children=False):
     """Runs a Windows program; with wait_for_children, also until every process it started has ended."""
-    code, output = run("sh", WINE_RUN, prefix, *args)
+    code, output = run(*windows(*args))
     if wait_for_children:
         run("wineserver", "-w")
     if code != 0:
@@ -60,7 +65,7 @@ def linux_path(windows_path):
 
 def registry_values(key):
     """The values of a key in the 64-bit view as {name: text}, or None when the key does not exist."""
-    code, output = run("sh", WINE_RUN, prefix, "reg", "query", key)
+    code, output = run(*windows("reg", "query", key))
     if code != 0:
         if "Unable to find" not in output:
             print(output, end="")
@@ -121,23 +126,23 @@ def check_installed(when):
           f"{when}: UninstallString names the uninstaller, quoted")
     check(entry.get("QuietUninstallString") == entry.get("UninstallString", "") + " /S",
           f"{when}: QuietUninstallString runs it with /S")
-    entries = run("sh", WINE_RUN, prefix, "reg", "query", UNINSTALL_KEY)[1]
+    entries = run(*windows("reg", "query", UNINSTALL_KEY))[1]
     check(entries.count(product) == 1, f"{when}: there is one uninstall entry for {product}")
 
 
 def held(path, milliseconds):
     """Starts HOLDER on a file and returns it once the file is open, or None when it could not open it."""
-    said = tempfile.TemporaryFile(mode="w+")
-    process = subprocess.Popen(["sh", WINE_RUN, prefix, holder, path, str(milliseconds)], env=env,
-                               stdout=said, stderr=subprocess.STDOUT)
-    while process.poll() is None:
+    with tempfile.TemporaryFile(mode="w+") as said:
+        process = subprocess.Popen(windows(holder, path, str(milliseconds)), env=env,
+                                   stdout=said, stderr=subprocess.STDOUT)
+        while process.poll() is None:
+            said.seek(0)
+            if "held" in said.read():
+                return process
+            time.sleep(0.05)
         said.seek(0)
-        if "held" in said.read():
-            return process
-        time.sleep(0.05)
-    said.seek(0)
-    print(said.read(), end="")
-    return None
+        print(said.read(), end="")
+        return None
 
 
 def uninstall(when, in_use_ms=0):
@@ -147,9 +152,11 @@ def uninstall(when, in_use_ms=0):
         return
     # The uninstaller hands over to a copy of itself in the temporary folder and returns at once. When
     # the original has not quite ended, the copy finds it still in use: HOLDER stands in for that.
-    holding = in_use_ms and held(command[1], in_use_ms)
-    if in_use_ms and not check(holding, f"{when}: the uninstaller is held open for {in_use_ms} ms"):
-        return
+    holding = None
+    if in_use_ms:
+        holding = held(command[1], in_use_ms)
+        if not check(holding is not None, f"{when}: the uninstaller is held open for {in_use_ms} ms"):
+            return
     check(wine(command[1], "/S", wait_for_children=True) == 0, f"{when}: the silent uninstaller succeeds")
     if holding:
         holding.wait(timeout=60)
@@ -180,7 +187,7 @@ def main():
     uninstall("uninstall again, the uninstaller in use for a moment", in_use_ms=1500)
 
     # The uninstaller runs from a copy in the temporary folder that Windows deletes at the next restart.
-    run("sh", WINE_RUN, prefix, "wineboot", "-r")
+    run(*windows("wineboot", "-r"))
     run("wineserver", "-w")
     left = sorted(path for path in snapshot_of_prefix() - before if ours(path))
     check(not left, "no file or folder of ours is left: " + ", ".join(left))

@@ -5,10 +5,11 @@
 # project's CMake (Release), then linked as one object that keeps only its two entry points global.
 # Usage: tools/bench/engine-ab.sh <revision A> [revision B, or "." for the working tree (default)]
 #        [instruction set: sse2|avx2|avx512 (default avx2)] [instances (default 1)] [rounds (default 200)]
-# Both revisions need the engine's instruction sets (since their introduction).
+# A set the processor lacks falls back to the widest it has, as LUMEO_INSTRUCTION_SET does everywhere;
+# the output names the set that ran. Both revisions need that variable (since the instruction sets).
 set -eu
 repo=$(cd "$(dirname "$0")/../.." && pwd)
-[ $# -ge 1 ] || { sed -n '2,8p' "$0" >&2; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,9p' "$0" >&2; exit 2; }
 revA=$1 revB=${2:-.} set=${3:-avx2} instances=${4:-1} rounds=${5:-200}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,6 +33,7 @@ side() {
 
 side A "$revA"
 side B "$revB"
-c++ -std=c++20 -O2 -o "$work/engine-ab" "$repo/tools/bench/engine_ab.cpp" "$work/engine-A.o" "$work/engine-B.o"
+c++ -std=c++20 -O2 -I"$repo/source" -o "$work/engine-ab" "$repo/tools/bench/engine_ab.cpp" \
+    "$work/engine-A.o" "$work/engine-B.o" -lbenchmark
 echo "A: $revA, B: $revB"
-"$work/engine-ab" "$set" "$instances" "$rounds"
+LUMEO_INSTRUCTION_SET=$set "$work/engine-ab" "$instances" "$rounds"

@@ -1,25 +1,28 @@
 // Two builds of the engine in one process, called in turn: the tool behind tools/bench/engine-ab.sh.
 // Each build comes as one object whose only global symbols are lumeo_ab_make_<side> and
-// lumeo_ab_run_<side> (engine_ab_entry.cpp), so both keep their own copies of everything else.
-// Prints each side's median ns per frame and the median of the per-round ratios B / A.
+// lumeo_ab_run_<side> (engine_ab_entry.cpp), so both keep their own copies of everything else; both
+// take the instruction set LUMEO_INSTRUCTION_SET names. Prints each side's median ns per frame and the
+// median of the per-round ratios B / A.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <vector>
 
+#include "bench_support.h"
+
 extern "C" {
-void* lumeo_ab_make_A(const char* instructionSet, double rate);
+void* lumeo_ab_make_A(double rate, const char** set);
 void lumeo_ab_run_A(void* engine, const double* inLeft, const double* inRight, double* outLeft, double* outRight,
                     int count);
-void* lumeo_ab_make_B(const char* instructionSet, double rate);
+void* lumeo_ab_make_B(double rate, const char** set);
 void lumeo_ab_run_B(void* engine, const double* inLeft, const double* inRight, double* outLeft, double* outRight,
                     int count);
 }
 
 namespace {
 
+using lumeokit::bench::StereoBlock;
 using Run = void (*)(void*, const double*, const double*, double*, double*, int);
 
 constexpr int kBlock = 512;
@@ -29,19 +32,14 @@ constexpr double kRate = 48000.0;
 struct Side {
     Run run;
     std::vector<void*> engines;
-    std::vector<std::vector<double>> inLeft, inRight, outLeft, outRight;
+    std::vector<StereoBlock> in, out;
+    const char* set = nullptr;
 
-    Side(void* (*make)(const char*, double), Run runner, const char* set, int instances) : run(runner) {
-        std::mt19937_64 noise(1);
-        std::uniform_real_distribution<double> sample(-0.5, 0.5);
+    Side(void* (*make)(double, const char**), Run runner, int instances) : run(runner) {
         for (int i = 0; i < instances; ++i) {
-            engines.push_back(make(set, kRate));
-            for (auto* channel : {&inLeft, &inRight}) {
-                channel->emplace_back(kBlock);
-                for (double& x : channel->back()) x = sample(noise);
-            }
-            outLeft.emplace_back(kBlock);
-            outRight.emplace_back(kBlock);
+            engines.push_back(make(kRate, &set));
+            in.push_back(lumeokit::bench::noiseBlock(kBlock, 100 + static_cast<uint64_t>(i)));
+            out.emplace_back(kBlock);
         }
     }
 
@@ -50,18 +48,14 @@ struct Side {
         const auto start = std::chrono::steady_clock::now();
         for (int b = 0; b < blocks; ++b) {
             for (std::size_t i = 0; i < engines.size(); ++i) {
-                run(engines[i], inLeft[i].data(), inRight[i].data(), outLeft[i].data(), outRight[i].data(), kBlock);
+                run(engines[i], in[i].left.data(), in[i].right.data(), out[i].left.data(), out[i].right.data(),
+                    kBlock);
             }
         }
         const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
         return took.count() / (static_cast<double>(blocks) * static_cast<double>(engines.size()) * kBlock);
     }
 };
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double quantile(std::vector<double> values, double q) {
     std::sort(values.begin(), values.end());
@@ -71,17 +65,17 @@ double quantile(std::vector<double> values, double q) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <sse2|avx2|avx512> <instances> <rounds>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: LUMEO_INSTRUCTION_SET=<set> %s <instances> <rounds>\n", argv[0]);
         return 2;
     }
-    const int instances = std::atoi(argv[2]), rounds = std::atoi(argv[3]);
+    const int instances = std::atoi(argv[1]), rounds = std::atoi(argv[2]);
     if (instances < 1 || rounds < 1) {
         std::fprintf(stderr, "instances and rounds must be at least 1\n");
         return 2;
     }
-    Side a(lumeo_ab_make_A, lumeo_ab_run_A, argv[1], instances);
-    Side b(lumeo_ab_make_B, lumeo_ab_run_B, argv[1], instances);
+    Side a(lumeo_ab_make_A, lumeo_ab_run_A, instances);
+    Side b(lumeo_ab_make_B, lumeo_ab_run_B, instances);
     // A few milliseconds a turn: long enough to time, short enough that both sides see the same machine.
     const int blocks = std::max(1, 64 / instances);
     for (int warm = 0; warm < 5; ++warm) {
@@ -104,6 +98,7 @@ int main(int argc, char** argv) {
         ratios.push_back(tb / ta);
     }
     std::printf("%s, %d instance(s), %d rounds: A %.1f ns/frame, B %.1f ns/frame, B / A %.3f (quartiles %.3f-%.3f)\n",
-                argv[1], instances, rounds, median(timesA), median(timesB), median(ratios), quantile(ratios, 0.25),
+                a.set, instances, rounds,
+                quantile(timesA, 0.5), quantile(timesB, 0.5), quantile(ratios, 0.5), quantile(ratios, 0.25),
                 quantile(ratios, 0.75));
 }

@@ -7,12 +7,10 @@
 
 extern "C" {
 
-// The named instruction set where the processor offers it, else the widest it has.
-void* LUMEO_AB_JOIN(lumeo_ab_make_, LUMEO_AB_SIDE)(const char* instructionSet, double rate) {
-    const auto named = lumeokit::instructionSetNamed(instructionSet);
-    const lumeokit::InstructionSet set =
-        named && lumeokit::isOffered(*named) ? *named : lumeokit::bestInstructionSet();
-    auto* engine = new lumeokit::ReverbEngine(set);
+// An engine on the set the environment chooses, whose name goes to `set`.
+void* LUMEO_AB_JOIN(lumeo_ab_make_, LUMEO_AB_SIDE)(double rate, const char** set) {
+    *set = lumeokit::nameOf(lumeokit::chosenInstructionSet()).data();
+    auto* engine = new lumeokit::ReverbEngine();
     engine->prepare(rate);
     return engine;
 }

@@ -117,8 +117,6 @@ void ReverbEngine::processBlock(const double* inLeft, const double* inRight, dou
         }
         return;
     }
-    // A quiet network skips its blocks while the input is silent: nothing to ask for then.
-    if (quietSamples < quietLimit) prefetchFirstBlock();
     for (int done = 0; done < count;) {
         if (controlCountdown <= 0) {
             controlStep();
@@ -283,7 +281,10 @@ void ReverbEngine::skipSilentBlock(int count) {
     putWet(kSilence.data(), kSilence.data(), count, clock - static_cast<uint64_t>(count));
 }
 
-void ReverbEngine::prefetchFirstBlock() const {
+void ReverbEngine::prefetchForBuffer() const {
+    // A quiet network skips its blocks while the input is silent: nothing to ask for then.
+    if (!prepared || quietSamples >= quietLimit) return;
+    // The first block's runs.
     for (int i = 0; i < kLineCount; ++i) {
         const int64_t nominal = lines[i].length();
         for (const int64_t behind : {nominal, shortTaps[i].behind, longTaps[i].behind}) {
@@ -291,6 +292,26 @@ void ReverbEngine::prefetchFirstBlock() const {
             prefetchRun(inputLine, behind, kNetworkBlock);
         }
     }
+    // The slots the first blocks store into: a line's farthest tap last read them size - delay
+    // samples ago, in the last buffer, and the blocks' stores would wait for them.
+    const auto prefetchStores = [](const TapLine& line, int64_t farthestTap) {
+        const auto size = static_cast<int64_t>(line.size());
+        prefetchRun(line, size, static_cast<int>(size - farthestTap));
+    };
+    int64_t longest = 0;
+    for (const TapLine& line : lines) {
+        prefetchStores(line, line.length());
+        longest = std::max<int64_t>(longest, line.length());
+    }
+    prefetchStores(inputLine, longest);
+    // Read and written all through a buffer: the allpasses' short lines, the alignment rings and
+    // the loop filters.
+    const auto prefetchAll = [](std::span<const double> memory) { prefetchBytes(memory.data(), memory.size_bytes()); };
+    for (const BlockAllpass& diffuser : diffusers) prefetchAll(diffuser.line.memory());
+    prefetchAll(outputAllpassLeft.line.memory());
+    prefetchAll(outputAllpassRight.line.memory());
+    for (const std::vector<double>* ring : alignment.all()) prefetchAll(*ring);
+    prefetchBytes(&loopFilters, sizeof(loopFilters));
 }
 
 bool ReverbEngine::recursiveStatesAreZero() const {

@@ -43,6 +43,12 @@ public:
         processBlock(&inLeft, &inRight, &outLeft, &outRight, 1);
     }
 
+    // Asks for the memory the first network blocks of a host buffer touch; called at the start of
+    // each host buffer. With dozens of instances none of it is still in cache from this one's last
+    // buffer, and each of those blocks would wait on its misses in turn; from then on every block
+    // asks for the next one's runs. A hint only: it changes no output.
+    void prefetchForBuffer() const;
+
     // `count` samples, with the targets unchanged throughout. The outputs may be the input arrays:
     // each sample is read before its output is written.
     void processBlock(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int count);
@@ -80,9 +86,6 @@ private:
     // Silent input into a network whose memory is all zeros: zeros for its wet samples.
     void skipSilentBlock(int count);
     bool recursiveStatesAreZero() const;
-    // The runs of the first network block of a host buffer: the previous buffer's prefetches rarely
-    // outlast the other instances a host runs in between. Each block asks for the next one's.
-    void prefetchFirstBlock() const;
     // The runs of the three taps of line i (and of the input line at the same delays) for the block.
     TapRuns lineTaps(int i) const;
     // The wet pair of a block, from the output allpasses and the tap sums, through the wet low-pass
@@ -129,6 +132,7 @@ private:
     struct AlignmentRings {
         std::vector<double> dryLeft, dryRight, wetLeft, wetRight;
         std::array<std::vector<double>*, 4> all() { return {&dryLeft, &dryRight, &wetLeft, &wetRight}; }
+        std::array<const std::vector<double>*, 4> all() const { return {&dryLeft, &dryRight, &wetLeft, &wetRight}; }
     };
     AlignmentRings alignment;
     uint64_t alignmentSize = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "dsp/network_kernels.h"
@@ -16,7 +17,7 @@ namespace lumeokit {
 // Asm statements: a function made of prefetch builtins alone counts as one without effects, and
 // calls to it may be dropped. They take plain addresses, which may lie past a buffer: a prefetch
 // never faults.
-inline void prefetchLine(const double* slot) { asm volatile("prefetcht1 (%0)" : : "r"(slot)); }
+inline void prefetchAddress(uintptr_t address) { asm volatile("prefetcht1 (%0)" : : "r"(address)); }
 
 // The lines the next block's run adds to this block's: runs move on by `count` and hold count + 1
 // slots, so the lines 8, 16, 24 and 32 slots past `count` cover it. Near the buffer's end they reach
@@ -27,10 +28,16 @@ inline void prefetchLine(const double* slot) { asm volatile("prefetcht1 (%0)" : 
     asm volatile("prefetcht1 64(%0)\n\tprefetcht1 128(%0)\n\tprefetcht1 192(%0)\n\tprefetcht1 256(%0)" : : "r"(next));
 }
 
-// The lines of `count` + 1 slots from `behind` slots before the line's write slot on.
+// The lines of `bytes` bytes from `start` on.
+inline void prefetchBytes(const void* start, std::size_t bytes) {
+    const auto first = reinterpret_cast<uintptr_t>(start);
+    for (std::size_t k = 0; k < bytes; k += 64) prefetchAddress(first + k);
+}
+
+// The lines of `count` + 1 slots from `behind` slots before the line's write slot on; past the
+// buffer's mirror they are not the line's, which costs a wasted ask at worst.
 inline void prefetchRun(const TapLine& line, int64_t behind, int count) {
-    const double* run = line.runBehind(behind);
-    for (int k = 0; k <= count; k += 8) prefetchLine(run + k);
+    prefetchBytes(line.runBehind(behind), (static_cast<std::size_t>(count) + 1) * sizeof(double));
 }
 
 }  // namespace lumeokit

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "dsp/network_kernels.h"
@@ -34,6 +35,8 @@ public:
     }
     int32_t length() const { return nominalLength; }
     std::size_t size() const { return slots; }
+    // All the line's memory, the mirror included.
+    std::span<const double> memory() const { return storage; }
 
     // The run that starts `behind` slots (1..size) before the next write slot.
     const double* runBehind(int64_t behind) const {

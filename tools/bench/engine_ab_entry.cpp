@@ -5,6 +5,17 @@
 #define LUMEO_AB_JOIN2(a, b) a##b
 #define LUMEO_AB_JOIN(a, b) LUMEO_AB_JOIN2(a, b)
 
+namespace {
+
+// As the plug-in does at each host buffer, where the revision asks for it (a template, so that a
+// revision without it compiles).
+template <class Engine>
+void startBuffer(Engine& engine) {
+    if constexpr (requires { engine.prefetchForBuffer(); }) engine.prefetchForBuffer();
+}
+
+}  // namespace
+
 extern "C" {
 
 // An engine on the set the environment chooses, whose name goes to `set`.
@@ -17,6 +28,8 @@ void* LUMEO_AB_JOIN(lumeo_ab_make_, LUMEO_AB_SIDE)(double rate, const char** set
 
 void LUMEO_AB_JOIN(lumeo_ab_run_, LUMEO_AB_SIDE)(void* engine, const double* inLeft, const double* inRight,
                                                  double* outLeft, double* outRight, int count) {
-    static_cast<lumeokit::ReverbEngine*>(engine)->processBlock(inLeft, inRight, outLeft, outRight, count);
+    auto& reverb = *static_cast<lumeokit::ReverbEngine*>(engine);
+    startBuffer(reverb);
+    reverb.processBlock(inLeft, inRight, outLeft, outRight, count);
 }
 }

@@ -286,10 +286,9 @@ void ReverbEngine::prefetchForBuffer() const {
     if (!prepared || quietSamples >= quietLimit) return;
     // The first block's runs.
     for (int i = 0; i < kLineCount; ++i) {
-        const int64_t nominal = lines[i].length();
-        for (const int64_t behind : {nominal, shortTaps[i].behind, longTaps[i].behind}) {
-            prefetchRun(lines[i], behind, kNetworkBlock);
-            prefetchRun(inputLine, behind, kNetworkBlock);
+        const TapRuns r = lineTaps(i);
+        for (const double* run : {r.y0, r.y1, r.y2, r.e0, r.e1, r.e2}) {
+            prefetchBytes(run, (kNetworkBlock + 1) * sizeof(double));
         }
     }
     // The slots the first blocks store into: a line's farthest tap last read them size - delay

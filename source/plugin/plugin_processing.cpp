@@ -177,7 +177,8 @@ tresult Plugin::processBlock(Vst::ProcessData& data) {
     const bool monoInput = inputChannels_ == 1;
     const bool monoOutput = outputChannels_ == 1;
 
-    // Once a host buffer, before its first sample: its asks overlap this instance's cache misses.
+    // Once a host buffer, before its first sample, so that its first blocks' cache misses overlap
+    // instead of coming one after another.
     engine_.prefetchForBuffer();
     uint64 silence = (uint64(1) << output.numChannels) - 1;
     double left[kChunk];

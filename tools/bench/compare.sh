@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 
 filter='^(pluginProcess/[a-z0-9]+/rate:(48000|96000)/block:512/automation:0'
 filter+='|pluginInstances/[a-z0-9]+/instances:[0-9]+'
-filter+='|engine(Active|Idle)/[a-z0-9]+/rate:48000/block:512)$'
+filter+='|engine(Active|Idle)/[a-z0-9]+/rate:48000/block:512)/real_time$'
 ours() { "$bench" --benchmark_filter="$filter" --benchmark_min_time=0.2 --benchmark_format=json > "$work/ours-$1.json"; }
 zita() { "$lv2bench" 2 48000 512 > "$work/zita-$1.txt"; }
 
@@ -34,7 +34,7 @@ work, rounds = sys.argv[1], int(sys.argv[2])
 ours, zita = [], []
 for r in range(1, rounds + 1):
     with open(f"{work}/ours-{r}.json") as f:
-        ours.append({b["name"]: b["ns/frame"] for b in json.load(f)["benchmarks"]})
+        ours.append({b["name"].removesuffix("/real_time"): b["ns/frame"] for b in json.load(f)["benchmarks"]})
     with open(f"{work}/zita-{r}.txt") as f:
         zita.append(float(re.search(r"([0-9.]+) ns/frame", f.read()).group(1)))
 paths = [n.split("/")[1] for n in ours[0] if n.startswith("pluginProcess/") and "rate:48000" in n]

@@ -85,7 +85,7 @@ using Reference = lumeokit::reference::ReverbEngine;
     lumeokit::bench::registerPerInstructionSet("engineActive", engineActive<Shipped, lumeokit::InstructionSet>,
                                                rateAndBlockArgs) &&
     lumeokit::bench::registerPerInstructionSet("engineIdle", engineIdle<Shipped, lumeokit::InstructionSet>, idleArgs);
-BENCHMARK_TEMPLATE(engineActive, Reference)->Apply(rateAndBlockArgs);
-BENCHMARK_TEMPLATE(engineIdle, Reference)->Apply(idleArgs);
+BENCHMARK_TEMPLATE(engineActive, Reference)->Apply(rateAndBlockArgs)->UseRealTime();
+BENCHMARK_TEMPLATE(engineIdle, Reference)->Apply(idleArgs)->UseRealTime();
 
 }  // namespace

@@ -47,18 +47,16 @@ inline void reportFrames(benchmark::State& state, std::size_t framesPerIteration
     state.counters["realtime"] = benchmark::Counter(frames / rate, benchmark::Counter::kIsRate);
 }
 
-// Wall-clock time, as lv2bench.sh times the peers we compare with: the processor time the library
-// counts by default leaves out what the thread waited while others ran, so on a busy machine it
-// would flatter ours and not theirs.
-inline benchmark::internal::Benchmark* timedByWallClock(benchmark::internal::Benchmark* b) { return b->UseRealTime(); }
-
 // Registers `run` once for each instruction set the processor offers, named "<name>/<set>", with
-// the set passed to it.
+// the set passed to it. Timed by the wall clock, as lv2bench.sh times the peers we compare with:
+// the processor time the library counts by default leaves out what the thread waited while others
+// ran, so on a busy machine it would flatter ours and not theirs.
 template <class Run, class Configure>
 bool registerPerInstructionSet(const std::string& name, Run run, Configure configure) {
     for (InstructionSet set : offeredInstructionSets()) {
-        configure(timedByWallClock(benchmark::RegisterBenchmark((name + "/" + std::string(nameOf(set))).c_str(),
-                                                                [run, set](benchmark::State& state) { run(state, set); })));
+        configure(benchmark::RegisterBenchmark((name + "/" + std::string(nameOf(set))).c_str(),
+                                               [run, set](benchmark::State& state) { run(state, set); })
+                      ->UseRealTime());
     }
     return true;
 }

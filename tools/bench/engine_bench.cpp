@@ -85,6 +85,7 @@ using Reference = lumeokit::reference::ReverbEngine;
     lumeokit::bench::registerPerInstructionSet("engineActive", engineActive<Shipped, lumeokit::InstructionSet>,
                                                rateAndBlockArgs) &&
     lumeokit::bench::registerPerInstructionSet("engineIdle", engineIdle<Shipped, lumeokit::InstructionSet>, idleArgs);
+// By the wall clock, as registerPerInstructionSet times the rest.
 BENCHMARK_TEMPLATE(engineActive, Reference)->Apply(rateAndBlockArgs)->UseRealTime();
 BENCHMARK_TEMPLATE(engineIdle, Reference)->Apply(idleArgs)->UseRealTime();
 

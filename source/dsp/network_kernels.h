@@ -64,6 +64,14 @@ using LineBlock = std::array<std::array<double, kNetworkBlock>, kLineCount>;
 using AllpassChunk = bool (*)(const double* read, double* write, const double* in, double* out, double gain,
                               int count);
 
+// A whole network block of an allpass whose delay is at least kNetworkVector and less than
+// kNetworkBlock: from the kNetworkBlock values stored before it (`history`) and `in`, the block's
+// outputs into `out` and its values stored at `write`; returns whether any output is not 0. It
+// computes what chunks no longer than the delay would, bit for bit. `in` and `out` may be the same
+// array; nothing else overlaps.
+using ShortAllpass = bool (*)(const double* history, double* write, const double* in, double* out, double gain,
+                              int delay);
+
 struct TapSums {
     double* lateA;
     double* lateB;
@@ -111,6 +119,7 @@ struct NetworkKernels {
                       const std::array<double*, kLineCount>& stored);
     // The diffusers' and output allpasses' arithmetic.
     AllpassChunk allpassChunk;
+    ShortAllpass shortAllpass;
 
     // The engine's loops over the samples entering and leaving the network: per sample and cheap,
     // but run on every sample, so they are worth the wider vectors too.

@@ -1,5 +1,6 @@
 // Compiled with AVX2 and FMA enabled; only called where the processor reports both.
 #include <immintrin.h>
+#include <utility>
 #include <limits>
 
 #include "dsp/network_kernels.h"
@@ -44,16 +45,23 @@ struct Lanes {
     }
     static V unpackLo(V a, V b) { return _mm256_unpacklo_pd(a, b); }
     static V unpackHi(V a, V b) { return _mm256_unpackhi_pd(a, b); }
+    // The values from lo[offset] on (offset 1 to 3), then hi's first ones.
+    static V joined(V lo, V hi, int offset) {
+        const V middle = _mm256_permute2f128_pd(lo, hi, 0x21);
+        if (offset == 2) return middle;
+        return offset == 1 ? _mm256_shuffle_pd(lo, middle, 0b0101) : _mm256_shuffle_pd(middle, hi, 0b0101);
+    }
 };
 
 #include "dsp/add_taps.inc"
 #include "dsp/allpass_chunk.inc"
 #include "dsp/loop_block.inc"
+#include "dsp/short_allpass.inc"
 #include "dsp/stream_loops.inc"
 
 }  // namespace
 
-extern const NetworkKernels kKernels = {addTaps, loopBlock, allpassChunk, takeInput, mixOutput, weighWet};
+extern const NetworkKernels kKernels = {addTaps, loopBlock, allpassChunk, shortAllpass, takeInput, mixOutput, weighWet};
 
 }  // namespace avx2
 }  // namespace lumeokit

@@ -1,5 +1,6 @@
 // Compiled with AVX-512 F and FMA enabled; only called where the processor reports both.
 #include <immintrin.h>
+#include <utility>
 #include <limits>
 
 #include "dsp/network_kernels.h"
@@ -52,16 +53,22 @@ struct Lanes {
     }
     static V unpackLo(V a, V b) { return _mm512_unpacklo_pd(a, b); }
     static V unpackHi(V a, V b) { return _mm512_unpackhi_pd(a, b); }
+    // The values from lo[offset] on (offset 1 to 7), then hi's first ones.
+    static V joined(V lo, V hi, int offset) {
+        const __m512i from = _mm512_add_epi64(_mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0), _mm512_set1_epi64(offset));
+        return _mm512_permutex2var_pd(lo, from, hi);
+    }
 };
 
 #include "dsp/add_taps.inc"
 #include "dsp/allpass_chunk.inc"
 #include "dsp/loop_block.inc"
+#include "dsp/short_allpass.inc"
 #include "dsp/stream_loops.inc"
 
 }  // namespace
 
-extern const NetworkKernels kKernels = {addTaps, loopBlock, allpassChunk, takeInput, mixOutput, weighWet};
+extern const NetworkKernels kKernels = {addTaps, loopBlock, allpassChunk, shortAllpass, takeInput, mixOutput, weighWet};
 
 }  // namespace avx512
 }  // namespace lumeokit

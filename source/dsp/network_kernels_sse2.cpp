@@ -1,4 +1,5 @@
 #include <emmintrin.h>
+#include <utility>
 #include <limits>
 
 #include "dsp/network_kernels.h"
@@ -37,16 +38,19 @@ struct Lanes {
     static void storePieces(double* const* rows, int k, V v) { _mm_storeu_pd(rows[0] + k, v); }
     static V unpackLo(V a, V b) { return _mm_unpacklo_pd(a, b); }
     static V unpackHi(V a, V b) { return _mm_unpackhi_pd(a, b); }
+    // The values from lo[offset] on, then hi's first ones (offset 1).
+    static V joined(V lo, V hi, int) { return _mm_shuffle_pd(lo, hi, 1); }
 };
 
 #include "dsp/add_taps.inc"
 #include "dsp/allpass_chunk.inc"
 #include "dsp/loop_block.inc"
+#include "dsp/short_allpass.inc"
 #include "dsp/stream_loops.inc"
 
 }  // namespace
 
-extern const NetworkKernels kKernels = {addTaps, loopBlock, allpassChunk, takeInput, mixOutput, weighWet};
+extern const NetworkKernels kKernels = {addTaps, loopBlock, allpassChunk, shortAllpass, takeInput, mixOutput, weighWet};
 
 }  // namespace sse2
 }  // namespace lumeokit

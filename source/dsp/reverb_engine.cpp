@@ -355,10 +355,10 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     alignas(64) std::array<double, kControlInterval> allpassRight;
     bool anyStored = anyNonZero(diffused.data(), count);
     for (BlockAllpass& diffuser : diffusers) {
-        anyStored |= diffuser.run(diffused.data(), diffused.data(), count, kernels->allpassChunk);
+        anyStored |= diffuser.run(diffused.data(), diffused.data(), count, *kernels);
     }
-    anyStored |= outputAllpassLeft.run(diffused.data(), allpassLeft.data(), count, kernels->allpassChunk);
-    anyStored |= outputAllpassRight.run(diffused.data(), allpassRight.data(), count, kernels->allpassChunk);
+    anyStored |= outputAllpassLeft.run(diffused.data(), allpassLeft.data(), count, *kernels);
+    anyStored |= outputAllpassRight.run(diffused.data(), allpassRight.data(), count, *kernels);
 
     // Loop filters, gains and feedback matrix, sample by sample across all 16 lines at once, stored
     // straight into the lines when the block is whole vectors long.

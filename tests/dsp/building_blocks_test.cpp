@@ -14,6 +14,7 @@
 #include "dsp/network_kernels.h"
 #include "dsp/shelf_filter.h"
 #include "dsp/tap_line.h"
+#include "signal_helpers.h"
 #include "dsp/table_lookup.h"
 #include "walsh_hadamard.h"
 
@@ -127,6 +128,49 @@ TEST(NetworkKernels, LoopStoresItsValuesClampedAndFlushed) {
         const std::array<double, 3> tiny = {5e-28, -1e-30, 0.0};
         EXPECT_FALSE(networkKernels(set).loopBlock(bank, inject, tiny.data(), 3, runs, storedRows))
             << nameOf(set) << ": only zeros stored";
+    }
+}
+
+// A whole block of a delay shorter than the block, in one call, against the same block in chunks of
+// whole vectors no longer than the delay: the same outputs and stored values, bit for bit, for every
+// such delay on every instruction set the processor offers; tiny stored values flushed on both.
+TEST(NetworkKernels, ShortAllpassMatchesChunksNoLongerThanTheDelay) {
+    testing::Noise noise(7);
+    std::array<double, kNetworkBlock> history, input;
+    for (double& h : history) h = noise.next();
+    for (double& x : input) x = noise.next();
+    input[3] = 1e-28;  // stored as 0 where the delayed value is 0
+    for (InstructionSet set : offeredInstructionSets()) {
+        const NetworkKernels& kernels = networkKernels(set);
+        for (int delay = kNetworkVector; delay < kNetworkBlock; ++delay) {
+            // The ring's recent past, then the block's slots; a zero where the tiny input meets it.
+            std::array<double, 2 * kNetworkBlock> chunked{}, whole{};
+            std::copy(history.begin(), history.end(), chunked.begin());
+            chunked[kNetworkBlock + 3 - delay] = 0.0;
+            whole = chunked;
+            std::array<double, kNetworkBlock> chunkedOut, wholeOut;
+            const int chunk = delay - delay % kNetworkVector;
+            for (int done = 0; done < kNetworkBlock; done += chunk) {
+                const int n = std::min(chunk, kNetworkBlock - done);
+                double* write = chunked.data() + kNetworkBlock + done;
+                kernels.allpassChunk(write - delay, write, input.data() + done, chunkedOut.data() + done, 0.62, n);
+            }
+            EXPECT_TRUE(kernels.shortAllpass(whole.data(), whole.data() + kNetworkBlock, input.data(),
+                                             wholeOut.data(), 0.62, delay));
+            for (int k = 0; k < kNetworkBlock; ++k) {
+                ASSERT_EQ(std::bit_cast<uint64_t>(wholeOut[k]), std::bit_cast<uint64_t>(chunkedOut[k]))
+                    << nameOf(set) << " delay " << delay << " output " << k;
+                ASSERT_EQ(std::bit_cast<uint64_t>(whole[kNetworkBlock + k]),
+                          std::bit_cast<uint64_t>(chunked[kNetworkBlock + k]))
+                    << nameOf(set) << " delay " << delay << " stored " << k;
+            }
+            EXPECT_EQ(whole[kNetworkBlock + 3], 0.0) << nameOf(set) << " delay " << delay;
+        }
+        const std::array<double, 2 * kNetworkBlock> silent{};
+        std::array<double, kNetworkBlock> zeros{}, out;
+        std::array<double, kNetworkBlock> slots;
+        EXPECT_FALSE(kernels.shortAllpass(silent.data(), slots.data(), zeros.data(), out.data(), 0.62, 9))
+            << nameOf(set) << ": only zeros out";
     }
 }
 

@@ -1,7 +1,7 @@
 // Compiled with AVX-512 F and FMA enabled; only called where the processor reports both.
 #include <immintrin.h>
-#include <utility>
 #include <limits>
+#include <utility>
 
 #include "dsp/network_kernels.h"
 #include "dsp/run_prefetch.h"
@@ -68,7 +68,8 @@ struct Lanes {
 
 }  // namespace
 
-extern const NetworkKernels kKernels = {addTaps, loopBlock, allpassChunk, shortAllpass, takeInput, mixOutput, weighWet};
+extern const NetworkKernels kKernels = {addTaps, loopBlock, allpassChunk, shortAllpass,
+                                        takeInput, mixOutput, weighWet};
 
 }  // namespace avx512
 }  // namespace lumeokit

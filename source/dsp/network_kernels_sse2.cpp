@@ -1,6 +1,6 @@
 #include <emmintrin.h>
-#include <utility>
 #include <limits>
+#include <utility>
 
 #include "dsp/network_kernels.h"
 #include "dsp/run_prefetch.h"
@@ -50,7 +50,8 @@ struct Lanes {
 
 }  // namespace
 
-extern const NetworkKernels kKernels = {addTaps, loopBlock, allpassChunk, shortAllpass, takeInput, mixOutput, weighWet};
+extern const NetworkKernels kKernels = {addTaps, loopBlock, allpassChunk, shortAllpass,
+                                        takeInput, mixOutput, weighWet};
 
 }  // namespace sse2
 }  // namespace lumeokit

@@ -14,8 +14,8 @@
 #include "dsp/network_kernels.h"
 #include "dsp/shelf_filter.h"
 #include "dsp/tap_line.h"
-#include "signal_helpers.h"
 #include "dsp/table_lookup.h"
+#include "signal_helpers.h"
 #include "walsh_hadamard.h"
 
 namespace lumeokit {
@@ -166,9 +166,8 @@ TEST(NetworkKernels, ShortAllpassMatchesChunksNoLongerThanTheDelay) {
             }
             EXPECT_EQ(whole[kNetworkBlock + 3], 0.0) << nameOf(set) << " delay " << delay;
         }
-        const std::array<double, 2 * kNetworkBlock> silent{};
-        std::array<double, kNetworkBlock> zeros{}, out;
-        std::array<double, kNetworkBlock> slots;
+        const std::array<double, kNetworkBlock> silent{};
+        std::array<double, kNetworkBlock> zeros{}, out, slots;
         EXPECT_FALSE(kernels.shortAllpass(silent.data(), slots.data(), zeros.data(), out.data(), 0.62, 9))
             << nameOf(set) << ": only zeros out";
     }

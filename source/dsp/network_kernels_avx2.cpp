@@ -35,16 +35,15 @@ struct Lanes {
     static bool anyNonZero(V v) {
         return _mm256_movemask_pd(_mm256_cmp_pd(v, _mm256_setzero_pd(), _CMP_NEQ_UQ)) != 0;
     }
-    // The pairs of values at k of rows[0] and rows[2], in that order.
-    static V pieces(const double* const* rows, int k) {
-        return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(rows[0] + k)), _mm_loadu_pd(rows[2] + k), 1);
+    // Rows become columns: x[j][i] becomes x[i][j].
+    static void transpose(V (&x)[kWidth]) {
+        const V t0 = _mm256_unpacklo_pd(x[0], x[1]), t1 = _mm256_unpackhi_pd(x[0], x[1]);
+        const V t2 = _mm256_unpacklo_pd(x[2], x[3]), t3 = _mm256_unpackhi_pd(x[2], x[3]);
+        x[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+        x[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+        x[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+        x[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
     }
-    static void storePieces(double* const* rows, int k, V v) {
-        _mm_storeu_pd(rows[0] + k, _mm256_castpd256_pd128(v));
-        _mm_storeu_pd(rows[2] + k, _mm256_extractf128_pd(v, 1));
-    }
-    static V unpackLo(V a, V b) { return _mm256_unpacklo_pd(a, b); }
-    static V unpackHi(V a, V b) { return _mm256_unpackhi_pd(a, b); }
     // The values from lo[offset] on (offset 1 to 3), then hi's first ones.
     static V joined(V lo, V hi, int offset) {
         const V middle = _mm256_permute2f128_pd(lo, hi, 0x21);

@@ -35,24 +35,28 @@ struct Lanes {
         return _mm512_castsi512_pd(_mm512_or_si512(_mm512_castpd_si512(a), _mm512_castpd_si512(b)));
     }
     static bool anyNonZero(V v) { return _mm512_cmp_pd_mask(v, _mm512_setzero_pd(), _CMP_NEQ_UQ) != 0; }
-    // The pairs of values at k of rows[0], rows[2], rows[4] and rows[6], in that order.
-    static V pieces(const double* const* rows, int k) {
-        const __m256d low =
-            _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(rows[0] + k)), _mm_loadu_pd(rows[2] + k), 1);
-        const __m256d high =
-            _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(rows[4] + k)), _mm_loadu_pd(rows[6] + k), 1);
-        return _mm512_insertf64x4(_mm512_castpd256_pd512(low), high, 1);
+    // Rows become columns: x[j][i] becomes x[i][j].
+    static void transpose(V (&x)[kWidth]) {
+        V t[kWidth], u[kWidth];
+        // t[j] holds the even samples of rows j and j + 1, a 128-bit piece each, t[j + 1] the odd ones.
+        for (int j = 0; j < kWidth; j += 2) {
+            t[j] = _mm512_unpacklo_pd(x[j], x[j + 1]);
+            t[j + 1] = _mm512_unpackhi_pd(x[j], x[j + 1]);
+        }
+        // Per four rows, in u[j] to u[j + 3]: their samples 0 and 4, 2 and 6, 1 and 5, 3 and 7.
+        for (int j = 0; j < kWidth; j += 4) {
+            u[j] = _mm512_shuffle_f64x2(t[j], t[j + 2], 0b10001000);
+            u[j + 1] = _mm512_shuffle_f64x2(t[j], t[j + 2], 0b11011101);
+            u[j + 2] = _mm512_shuffle_f64x2(t[j + 1], t[j + 3], 0b10001000);
+            u[j + 3] = _mm512_shuffle_f64x2(t[j + 1], t[j + 3], 0b11011101);
+        }
+        // Each sample from its pieces of rows 0 to 3 and of rows 4 to 7.
+        constexpr int kFirst[4] = {0, 2, 1, 3};
+        for (int q = 0; q < 4; ++q) {
+            x[kFirst[q]] = _mm512_shuffle_f64x2(u[q], u[q + 4], 0b10001000);
+            x[kFirst[q] + 4] = _mm512_shuffle_f64x2(u[q], u[q + 4], 0b11011101);
+        }
     }
-    static void storePieces(double* const* rows, int k, V v) {
-        const __m256d low = _mm512_castpd512_pd256(v);
-        const __m256d high = _mm512_extractf64x4_pd(v, 1);
-        _mm_storeu_pd(rows[0] + k, _mm256_castpd256_pd128(low));
-        _mm_storeu_pd(rows[2] + k, _mm256_extractf128_pd(low, 1));
-        _mm_storeu_pd(rows[4] + k, _mm256_castpd256_pd128(high));
-        _mm_storeu_pd(rows[6] + k, _mm256_extractf128_pd(high, 1));
-    }
-    static V unpackLo(V a, V b) { return _mm512_unpacklo_pd(a, b); }
-    static V unpackHi(V a, V b) { return _mm512_unpackhi_pd(a, b); }
     // The values from lo[offset] on (offset 1 to 7), then hi's first ones.
     static V joined(V lo, V hi, int offset) {
         const __m512i from = _mm512_add_epi64(_mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0), _mm512_set1_epi64(offset));

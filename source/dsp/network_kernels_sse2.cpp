@@ -33,11 +33,12 @@ struct Lanes {
     static V bounded(V v, V low, V high) { return flush(min(max(v, low), high)); }
     static V orBits(V a, V b) { return _mm_or_pd(a, b); }
     static bool anyNonZero(V v) { return _mm_movemask_pd(_mm_cmpneq_pd(v, _mm_setzero_pd())) != 0; }
-    // The pair of values at k of rows[0], rows[2], ... (one row here).
-    static V pieces(const double* const* rows, int k) { return _mm_loadu_pd(rows[0] + k); }
-    static void storePieces(double* const* rows, int k, V v) { _mm_storeu_pd(rows[0] + k, v); }
-    static V unpackLo(V a, V b) { return _mm_unpacklo_pd(a, b); }
-    static V unpackHi(V a, V b) { return _mm_unpackhi_pd(a, b); }
+    // Rows become columns: x[j][i] becomes x[i][j].
+    static void transpose(V (&x)[kWidth]) {
+        const V first = _mm_unpacklo_pd(x[0], x[1]);
+        x[1] = _mm_unpackhi_pd(x[0], x[1]);
+        x[0] = first;
+    }
     // The values from lo[offset] on, then hi's first ones (offset 1).
     static V joined(V lo, V hi, int) { return _mm_shuffle_pd(lo, hi, 1); }
 };

@@ -51,15 +51,12 @@ public:
     void commit(int count) {
         const std::size_t end = writeIndex + static_cast<std::size_t>(count);
         double* buffer = storage.data();
-        // Values put past the end belong at the start; values put at the start are mirrored. Short
-        // loops rather than library copies: they run every few blocks on the short lines.
-        if (end > slots) {
-            for (std::size_t i = slots; i < end; ++i) buffer[i - slots] = buffer[i];
-        }
-        if (writeIndex < kRunLimit) {
-            const std::size_t mirrored = std::min<std::size_t>(end, kRunLimit);
-            for (std::size_t i = writeIndex; i < mirrored; ++i) buffer[slots + i] = buffer[i];
-        }
+        // Values put past the end belong at the start; values put at the start are mirrored. The
+        // whole mirror is copied either way, a fixed length the compiler unrolls: its other slots
+        // already equal their counterparts, and copies of varying length cost the short lines a
+        // mispredicted loop every few blocks.
+        if (end > slots) std::copy_n(buffer + slots, kRunLimit, buffer);
+        if (writeIndex < kRunLimit) std::copy_n(buffer, kRunLimit, buffer + slots);
         writeIndex = end >= slots ? end - slots : end;
     }
     void write(const double* values, int count) {

@@ -52,8 +52,8 @@ public:
         const std::size_t end = writeIndex + static_cast<std::size_t>(count);
         double* buffer = storage.data();
         // Values put past the end belong at the start; values put at the start are mirrored. The
-        // whole mirror is copied either way, a fixed length the compiler unrolls: its other slots
-        // already equal their counterparts, and copies of varying length cost the short lines a
+        // whole mirror is copied either way, a fixed length copied inline: its other slots already
+        // equal their counterparts, and copies of varying length cost the short lines a
         // mispredicted loop every few blocks.
         if (end > slots) std::copy_n(buffer + slots, kRunLimit, buffer);
         if (writeIndex < kRunLimit) std::copy_n(buffer, kRunLimit, buffer + slots);

@@ -3,6 +3,7 @@
 // editor, at the sizes that editor takes at content scale 1 and 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -51,8 +52,9 @@ std::string join(const Json& parts) {
     return joined;
 }
 
-// 32 upper-case hex digits back to the 16 bytes they spell; empty when they spell none.
-std::vector<unsigned char> hexBytes(const std::string& text) {
+// A class ID's text back to its 16 bytes as the SDK's parser reads it; empty when it spells none. On
+// Windows the text is a GUID's: Data1, Data2 and Data3 are numbers, stored there little-endian.
+std::vector<unsigned char> classIdBytes(const std::string& text) {
     std::vector<unsigned char> bytes;
     if (text.size() != 32) return bytes;
     auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
@@ -61,6 +63,11 @@ std::vector<unsigned char> hexBytes(const std::string& text) {
         if (high < 0 || low < 0) return {};
         bytes.push_back(static_cast<unsigned char>(high << 4 | low));
     }
+#if defined(_WIN32)
+    std::reverse(bytes.begin(), bytes.begin() + 4);
+    std::swap(bytes[4], bytes[5]);
+    std::swap(bytes[6], bytes[7]);
+#endif
     return bytes;
 }
 
@@ -132,6 +139,8 @@ TEST_F(ModuleInfoTest, ModuleAndFactoryFieldsAreWhatTheFactoryAnswers) {
 }
 
 TEST_F(ModuleInfoTest, EveryClassIsListedAsTheFactoryDescribesIt) {
+    PFactoryInfo maker{};
+    ASSERT_EQ(factory->getFactoryInfo(&maker), kResultOk);
     const Json& classes = info["Classes"];
     ASSERT_TRUE(classes.is_array());
     ASSERT_EQ(classes.size(), static_cast<size_t>(factory2->countClasses()));
@@ -141,12 +150,14 @@ TEST_F(ModuleInfoTest, EveryClassIsListedAsTheFactoryDescribesIt) {
         const Json& entry = classes[i];
         EXPECT_EQ(keys(entry), (std::set<std::string>{"CID", "Category", "Name", "Vendor", "Version", "SDKVersion",
                                                       "Sub Categories", "Class Flags", "Cardinality", "Snapshots"}));
-        const std::vector<unsigned char> cid = hexBytes(entry["CID"]);
+        const std::vector<unsigned char> cid = classIdBytes(entry["CID"]);
         ASSERT_EQ(cid.size(), sizeof(TUID)) << entry["CID"] << " is not 32 upper-case hex digits";
-        EXPECT_EQ(std::memcmp(cid.data(), expected.cid, sizeof(TUID)), 0) << "in the factory's byte order";
+        EXPECT_EQ(std::memcmp(cid.data(), expected.cid, sizeof(TUID)), 0)
+            << entry["CID"] << " is not the factory's class ID as the SDK parses it here";
         EXPECT_EQ(entry["Category"], expected.category);
         EXPECT_EQ(entry["Name"], expected.name);
-        EXPECT_EQ(entry["Vendor"], expected.vendor);
+        // An empty class vendor is the factory's, as hosts read it.
+        EXPECT_EQ(entry["Vendor"], std::string(*expected.vendor ? expected.vendor : maker.vendor));
         EXPECT_EQ(entry["Version"], expected.version);
         EXPECT_EQ(entry["SDKVersion"], expected.sdkVersion);
         ASSERT_TRUE(entry["Sub Categories"].is_array());
@@ -156,6 +167,11 @@ TEST_F(ModuleInfoTest, EveryClassIsListedAsTheFactoryDescribesIt) {
         EXPECT_EQ(entry["Class Flags"], expected.classFlags);
         EXPECT_EQ(entry["Cardinality"], expected.cardinality);
     }
+}
+
+// Hosts already hold this text in saved projects and plug-in caches: it is the same on both platforms.
+TEST_F(ModuleInfoTest, ClassIdTextIsTheSameOnEveryPlatform) {
+    EXPECT_EQ(info["Classes"][0]["CID"], std::string("4C554D454F0A2B3C8D9E7F6152455642"));
 }
 
 TEST_F(ModuleInfoTest, SnapshotsAreTheEditorsOwnPicturesAtBothScales) {
@@ -169,7 +185,8 @@ TEST_F(ModuleInfoTest, SnapshotsAreTheEditorsOwnPicturesAtBothScales) {
         const Json& snapshot = snapshots[scale - 1];
         EXPECT_EQ(keys(snapshot), (std::set<std::string>{"Scale Factor", "Path"}));
         EXPECT_EQ(snapshot["Scale Factor"], scale);
-        EXPECT_EQ(snapshot["Path"], "Snapshots/" + names[scale - 1]);
+        // Relative to the bundle folder, where hosts and the SDK look.
+        EXPECT_EQ(snapshot["Path"], "Contents/Resources/Snapshots/" + names[scale - 1]);
 
         const std::vector<unsigned char> png = readFile(kResources + "/Snapshots/" + names[scale - 1]);
         ASSERT_GE(png.size(), 24u) << names[scale - 1] << " is missing or too short";

@@ -2,7 +2,8 @@
 // RESOURCES/moduleinfo.json from what its factory answers. Hosts read that file to list the plug-in
 // without loading it, so it is made from the module itself and cannot drift from it. The editor
 // pictures PICTURES/snapshot-1x.png and snapshot-2x.png go to RESOURCES/Snapshots under the names
-// hosts look for, which carry the class ID as this module's factory gives it.
+// hosts look for, which carry the class ID's text. The fields and texts are the ones the SDK's own
+// module-info writer makes, since hosts parse them with the SDK.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/host.h"
+#include "pluginterfaces/base/funknown.h"
 
 using namespace lumeohost;
 using Json = nlohmann::ordered_json;
@@ -26,6 +28,14 @@ std::string nativePath(const std::string& path) {
 #else
     return path;
 #endif
+}
+
+// The SDK's text of a class ID. On Windows it is a GUID's (Data1, Data2, Data3 as numbers), which
+// hosts parse back the same way: the raw bytes there would name another class.
+std::string classIdText(const TUID cid) {
+    char8 text[33];
+    FUID::fromTUID(cid).toString(text);
+    return text;
 }
 
 // The record's fixed-width text fields need not end in a zero when they are full.
@@ -46,9 +56,7 @@ Json subCategories(const std::string& joined) {
     return list;
 }
 
-Json factoryInfo(IPluginFactory& factory) {
-    PFactoryInfo info{};
-    factory.getFactoryInfo(&info);
+Json factoryInfo(const PFactoryInfo& info) {
     return {{"Vendor", text(info.vendor)},
             {"URL", text(info.url)},
             {"E-Mail", text(info.email)},
@@ -74,17 +82,20 @@ Json placeSnapshots(const fs::path& pictures, const fs::path& resources, const s
         const std::string name = cid + file.suffix;
         fs::create_directories(resources / "Snapshots");
         fs::copy_file(pictures / file.picture, resources / "Snapshots" / name, fs::copy_options::overwrite_existing);
-        list.push_back({{"Scale Factor", file.scale}, {"Path", "Snapshots/" + name}});
+        list.push_back({{"Scale Factor", file.scale}, {"Path", "Contents/Resources/Snapshots/" + name}});
     }
     return list;
 }
 
-Json classInfo(const PClassInfo2& info, const fs::path& pictures, const fs::path& resources) {
-    const std::string cid = classIdHex(info.cid);
+// A class without a vendor of its own is the factory's, as hosts read it.
+Json classInfo(const PClassInfo2& info, const std::string& factoryVendor, const fs::path& pictures,
+               const fs::path& resources) {
+    const std::string cid = classIdText(info.cid);
+    const std::string vendor = text(info.vendor);
     return {{"CID", cid},
             {"Category", text(info.category)},
             {"Name", text(info.name)},
-            {"Vendor", text(info.vendor)},
+            {"Vendor", vendor.empty() ? factoryVendor : vendor},
             {"Version", text(info.version)},
             {"SDKVersion", text(info.sdkVersion)},
             {"Sub Categories", subCategories(text(info.subCategories))},
@@ -101,18 +112,20 @@ bool describe(IPluginFactory& factory, const std::string& moduleName, const fs::
         std::fprintf(stderr, "the factory has no IPluginFactory2\n");
         return false;
     }
+    PFactoryInfo maker{};
+    factory.getFactoryInfo(&maker);
     Json classes = Json::array();
     std::string version;
     for (int32 i = 0; i < factory2->countClasses(); ++i) {
         PClassInfo2 info{};
         if (factory2->getClassInfo2(i, &info) != kResultOk) continue;
         if (version.empty()) version = text(info.version);
-        classes.push_back(classInfo(info, pictures, resources));
+        classes.push_back(classInfo(info, text(maker.vendor), pictures, resources));
     }
     factory2->release();
     out = {{"Name", moduleName},
            {"Version", version},
-           {"Factory Info", factoryInfo(factory)},
+           {"Factory Info", factoryInfo(maker)},
            {"Compatibility", Json::array()},
            {"Classes", classes}};
     return true;

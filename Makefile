@@ -5,7 +5,7 @@ WIN := build/win
 WINEPREFIX := $(abspath $(WIN))/wine
 CTEST_FLAGS ?= --output-on-failure
 
-.PHONY: all deps linux win wine-prefix test test-linux test-win test-asan test-tsan fuzz bench demo dist install clean
+.PHONY: all deps linux win wine-prefix test test-linux test-win test-asan test-tsan validate fuzz bench demo dist install clean
 
 all: linux win
 
@@ -33,6 +33,15 @@ test-win: win wine-prefix
 
 # Everything CI runs: both builds natively and under Wine, and the native suite under ASan and UBSan.
 test: test-linux test-win test-asan
+
+# The checks hosts and plug-in vendors run, on both bundles (scripts/validate.sh): pluginval at
+# strictness 10 with its editor tests, the SDK's moduleinfotool and validator, the Windows ones under
+# Wine, all on one X server. The tools are not ours and not in the project; without their folder
+# nothing is built and the script says so.
+VST3_CHECKS ?= ../shared/tools/vst3-checks
+validate: deps $(if $(wildcard $(VST3_CHECKS)),linux win wine-prefix)
+	xvfb-run -a -s "-screen 0 1600x1200x24" \
+	  scripts/validate.sh "$(VST3_CHECKS)" "$(LINUX)/Orvex Lumeo.vst3" "$(WIN)/bundle/Orvex Lumeo.vst3" $(WINEPREFIX)
 
 # Sanitizer builds of the native tree with clang, each in its own folder.
 SANITIZER_CMAKE := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14

@@ -456,6 +456,50 @@ TEST_F(AccessibleClientTest, EveryFocusAndChildrenChangeIsAnnounced) {
     UnhookWinEvent(hook);
 }
 
+// A screen reader may still hold the client object when the host has let go of everything and
+// unloaded the module: its late calls and its release must find the code still there, and the module
+// must go once the last object is freed.
+TEST(AccessibleClientLifetime, AnObjectHeldPastTheHostsUnloadStillAnswersAndThenLetsTheModuleGo) {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    HostWindow host{L"LumeoUnloadHost", WS_POPUP, 100, 200, 400, 600};
+    ASSERT_NE(host.hwnd, nullptr) << "no window could be created: is an X display running (xvfb-run)?";
+    IAccessible* acc = nullptr;
+    {
+        Module module{builtModulePath()};
+        ASSERT_TRUE(module.loaded()) << module.error();
+        ASSERT_TRUE(module.enter());
+        IPluginFactory* factory = module.factory();
+        ASSERT_NE(factory, nullptr);
+        auto instance = std::make_unique<Instance>(factory);
+        ASSERT_TRUE(instance->ok());
+        IPlugView* view = instance->controller->createView("editor");
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->attached(host.hwnd, kPlatformTypeHWND), kResultOk);
+        const HWND window = FindWindowExW(host.hwnd, nullptr, kEditorClass, nullptr);
+        ASSERT_NE(window, nullptr);
+        pumpMessages(50);
+        ASSERT_EQ(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                             reinterpret_cast<void**>(&acc)),
+                  S_OK);
+        view->removed();
+        view->release();
+        instance.reset();
+        factory->release();
+        module.exit();
+    }  // FreeLibrary
+
+    long count = -1;
+    EXPECT_EQ(acc->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 0) << "the window is gone";
+    BSTR text = nullptr;
+    EXPECT_EQ(acc->get_accName(child(1), &text), S_OK);
+    SysFreeString(text);
+    EXPECT_EQ(acc->Release(), 0u);
+    for (int i = 0; i < 100 && GetModuleHandleW(L"Orvex Lumeo.vst3"); ++i) pumpMessages(20);
+    EXPECT_EQ(GetModuleHandleW(L"Orvex Lumeo.vst3"), nullptr) << "the last object gave the module back";
+    CoUninitialize();
+}
+
 TEST_F(AccessibleClientTest, BadArgumentsGetTheirErrorsAndChangeNothing) {
     EXPECT_EQ(name(7), L"hr " + std::to_wstring(E_INVALIDARG)) << "the menu is closed";
     BSTR text = nullptr;

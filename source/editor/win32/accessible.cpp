@@ -43,7 +43,28 @@ HRESULT noText(BSTR* out) {
 
 }  // namespace
 
-Accessible::Accessible(Editor& editor) : editorRef_(&editor) {}
+Accessible* Accessible::firstLive_ = nullptr;
+
+Accessible::Accessible(Editor& editor) : editorRef_(&editor), nextLive_(firstLive_) {
+    if (nextLive_) nextLive_->previousLive_ = this;
+    firstLive_ = this;
+}
+
+Accessible::~Accessible() {
+    if (previousLive_)
+        previousLive_->nextLive_ = nextLive_;
+    else
+        firstLive_ = nextLive_;
+    if (nextLive_) nextLive_->previousLive_ = previousLive_;
+}
+
+void Accessible::disconnectAll(const Editor& editor) {
+    for (Accessible* object = firstLive_; object;) {
+        Accessible* next = object->nextLive_;  // disconnecting may free the object
+        if (object->editorRef_.get() == &editor) CoDisconnectObject(static_cast<IAccessible*>(object), 0);
+        object = next;
+    }
+}
 
 HWND Accessible::window() const { return static_cast<HWND>(editorRef_->platform().windowHandle()); }
 

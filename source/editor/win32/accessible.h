@@ -1,6 +1,7 @@
 // The editor window's client area as an Active Accessibility server object. Every answer comes from
 // AccessibleModel at the moment of the call; acting goes through the window's own messages so that
-// it behaves like user input. One object per WM_GETOBJECT request; it keeps the editor alive.
+// it behaves like user input. One object per WM_GETOBJECT request; it keeps the editor, and the
+// module its code lives in, alive.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 
 #include "editor/accessible_model.h"
 #include "editor/editor.h"
+#include "module_reference.h"
 #include "pluginterfaces/base/smartpointer.h"
 
 namespace lumeokit {
@@ -53,14 +55,24 @@ public:
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override;
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override;
 
+    // Cuts every client of the objects for this editor off (CoDisconnectObject), when its window
+    // goes: calls through their proxies then fail, and the stubs let the objects go.
+    static void disconnectAll(const Editor& editor);
+
 private:
-    ~Accessible() = default;
+    ~Accessible();
     AccessibleModel answers() const { return AccessibleModel(*editorRef_); }
     // Null once the window is gone.
     HWND window() const;
 
+    // First, so that it goes last, after the editor and the plug-in it holds.
+    win32::ModuleReference moduleReference_;
     std::atomic<ULONG> refCount_{1};
     Steinberg::IPtr<Editor> editorRef_;
+    // Every object that is out, on the UI thread that makes and frees them.
+    static Accessible* firstLive_;
+    Accessible* previousLive_ = nullptr;
+    Accessible* nextLive_ = nullptr;
 };
 
 // The answer to WM_GETOBJECT for the client area: a new object handed to the client.

@@ -104,6 +104,7 @@ LRESULT CALLBACK Win32Platform::windowProc(HWND hwnd, UINT message, WPARAM wPara
 LRESULT Win32Platform::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_DESTROY:
+            Accessible::disconnectAll(*editor_);
             editor_->windowDestroyed();
             KillTimer(hwnd_, kEditorTimerId);
             return 0;

@@ -46,6 +46,8 @@ Vst::ParamValue PLUGIN_API Plugin::getParamNormalized(Vst::ParamID id) {
 tresult PLUGIN_API Plugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue value) {
     if (id >= kParamCount || !std::isfinite(value)) return kInvalidArgument;
     const double v = clampNormalized(id, value);
+    // Our own edit coming back changes nothing, and keeps the value exact.
+    if (history_.isOwnEcho(id, v)) return kResultOk;
     store_.publish(id, v);
     return SingleComponentEffect::setParamNormalized(id, v);
 }

@@ -297,7 +297,10 @@ void setParamNormalized(Host& h, FuzzedDataProvider& in) {
         return;
     }
     require(result == kResultOk, "setParamNormalized answer", result);
-    require(bitsOf(h.controller->getParamNormalized(id)) == bitsOf(lumeokit::clampNormalized(id, value)),
+    // Only the plug-in's own value coming back at float precision may leave the exact value in place.
+    const double now = h.controller->getParamNormalized(id), wanted = lumeokit::clampNormalized(id, value);
+    require(bitsOf(now) == bitsOf(wanted) ||
+                (bitsOf(now) == bitsOf(before[id]) && static_cast<float>(now) == static_cast<float>(wanted)),
             "setParamNormalized stored another value");
 }
 

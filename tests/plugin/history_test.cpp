@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <new>
@@ -192,7 +193,7 @@ TEST_F(HistoryFixture, HostSetParamBetweenGesturesClearsBothStacks) {
     drag(kMixId, {0.6});
     plugin->undo();
     ASSERT_TRUE(plugin->canUndo() && plugin->canRedo());
-    plugin->setParamNormalized(kMixId, 0.3);  // the value it already has
+    plugin->setParamNormalized(kLowCutId, 0.0);  // the value it already has, never sent from here
     EXPECT_FALSE(plugin->canUndo());
     EXPECT_FALSE(plugin->canRedo());
 }
@@ -221,6 +222,72 @@ TEST_F(HistoryFixture, HostThatAnswersEveryPerformWithSetParamKeepsHistory) {
     EXPECT_EQ(plugin->getNormalized(kMixId), 0.3);
     EXPECT_TRUE(plugin->canUndo());
     EXPECT_TRUE(plugin->canRedo());
+}
+
+// Ardour hands every edit back through setParamNormalized rounded to float: at once inside
+// performEdit, and again later from its GUI timer. That is the plug-in's own edit, not an outside one.
+struct FloatEchoFixture : HistoryFixture {
+    void SetUp() override {
+        HistoryFixture::SetUp();
+        handler.onPerform = [this](Vst::ParamID id, double v) { echo(id, v); };
+    }
+    void echo(ParamId id, double v) { ASSERT_EQ(plugin->setParamNormalized(id, static_cast<float>(v)), kResultOk); }
+    void timerEcho(ParamId id) { echo(id, plugin->getNormalized(id)); }
+};
+
+TEST_F(FloatEchoFixture, EchoesInsideAndAfterPerformEditKeepTheHistory) {
+    drag(kMixId, {0.5, 0.77});
+    timerEcho(kMixId);
+    drag(kDecayId, {0.7});
+    timerEcho(kDecayId);
+    EXPECT_EQ(values(), (std::vector<double>{0.0, 0.77, 0.7, 0.0})) << "our own values stay exact";
+    ASSERT_TRUE(plugin->canUndo());
+
+    plugin->undo();
+    timerEcho(kDecayId);
+    EXPECT_TRUE(plugin->canUndo());
+    EXPECT_TRUE(plugin->canRedo());
+    plugin->undo();
+    timerEcho(kMixId);
+    EXPECT_EQ(values(), kDefaults);
+    plugin->redo();
+    timerEcho(kMixId);
+    EXPECT_EQ(plugin->getNormalized(kMixId), 0.77);
+    EXPECT_EQ(parameterObject(kMixId), 0.77);
+    EXPECT_TRUE(plugin->canUndo());
+    EXPECT_TRUE(plugin->canRedo());
+}
+
+TEST_F(FloatEchoFixture, OutsideChangesStillEmptyTheHistory) {
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } changes[] = {
+        {"the host's own control", [&] { plugin->setParamNormalized(kMixId, 0.5); }},
+        {"an earlier value of ours, not the last", [&] { echo(kMixId, 0.3); }},
+        {"a value never sent from here", [&] { echo(kDecayId, kDefaultNormalized[kDecayId]); }},
+        {"automation, then the host hands our value back",
+         [&] {
+             ProcessorParams audio;
+             plugin->store().pull(audio);
+             plugin->store().mirrorAutomation(kMixId, 0.2, audio);
+             echo(kMixId, 0.6);
+         }},
+        {"another value, then ours again", [&] {
+             plugin->setParamNormalized(kMixId, 0.1);
+             echo(kMixId, 0.6);
+         }},
+    };
+    for (const auto& change : changes) {
+        drag(kMixId, {0.3});
+        drag(kMixId, {0.6});
+        drag(kMixId, {0.9});
+        plugin->undo();  // sends 0.6
+        ASSERT_TRUE(plugin->canUndo() && plugin->canRedo()) << change.name;
+        change.act();
+        EXPECT_FALSE(plugin->canUndo()) << change.name;
+        EXPECT_FALSE(plugin->canRedo()) << change.name;
+    }
 }
 
 TEST_F(HistoryFixture, UndoDuringOpenDragRecordsItThenUndoesIt) {

@@ -115,16 +115,22 @@ TEST_F(Processing, SetupAcceptsTheRateRangeAndRejectsEverythingElse) {
         {kNaN, 512, Vst::kSample32},     {std::numeric_limits<double>::infinity(), 512, Vst::kSample32},
         {48000.0, 0, Vst::kSample32},    {48000.0, -5, Vst::kSample32},
         {48000.0, 512, 2},               {48000.0, 512, -1},
+        {8000.0, 512, Vst::kSample32},   {384000.0, 512, Vst::kSample32},
     };
-    ASSERT_EQ(setup(96000.0), kResultOk);
-    const uint32 tail = plugin->getTailSamples();
+    AudioBus<float> in(2, 16), out(2, 16);
     for (const Case& c : rejected) {
+        ASSERT_EQ(setup(96000.0), kResultOk);
+        const uint32 tail = plugin->getTailSamples();
         EXPECT_EQ(setup(c.rate, c.maxBlock, c.sampleSize), kInvalidArgument) << c.rate << " " << c.maxBlock;
-        // The rate and the prepared engine of the last accepted setup stay.
+        // The rate of the last accepted setup stays, but the engine tuned for it is not the one asked for.
         EXPECT_EQ(plugin->getTailSamples(), tail);
         EXPECT_EQ(plugin->getLatencySamples(), 71u);
+        EXPECT_EQ(plugin->setActive(true), kNotInitialized) << c.rate << " " << c.maxBlock;
+        EXPECT_EQ(run(&in, &out, 16), kNotInitialized);
     }
-    EXPECT_EQ(plugin->setActive(true), kResultOk);
+    ASSERT_EQ(setup(44100.0), kResultOk);
+    EXPECT_EQ(plugin->setActive(true), kResultOk) << "an accepted setup makes up for the refused one";
+    EXPECT_EQ(run(&in, &out, 16), kResultOk);
 }
 
 TEST_F(Processing, NothingRunsBeforeASuccessfulSetup) {

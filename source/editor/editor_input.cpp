@@ -123,12 +123,12 @@ void Editor::pointerPressed(PointF point) {
 }
 
 void Editor::pointerDoubleClicked(PointF point) {
+    if (dragging()) return;  // a second press while a knob is held, like pointerPressed
     if (ui_.focusCuesVisible) {
         ui_.focusCuesVisible = false;
         platform_->repaint();
     }
     const ControlIndex i = hitTest(ui_, point.x, point.y);
-    endDrag();
     if (isKnob(i)) setKnobValue(i, kKnobDefaults[i]);
 }
 

@@ -336,17 +336,36 @@ TEST_F(EditorInputTest, DoubleClickReturnsAKnobToItsDefault) {
     const PointF centres[kKnobCount] = {kDecayCentre, kMixCentre, {256, 383}};
     for (int k = 0; k < kKnobCount; ++k) {
         model.values[kControlToParam[k]] = 0.25;
-        press(centres[k]);  // the first click of the pair starts a drag
+        press(centres[k]);  // the first click of the pair is a drag that moved nowhere
+        release();
         clearLogs();
         editor->pointerDoubleClicked(centres[k]);
         EXPECT_EQ(model.values[kControlToParam[k]], kKnobDefaults[k]) << k;
         const std::string p = std::to_string(kControlToParam[k]);
-        EXPECT_EQ(model.calls, (Calls{"end " + p, "begin " + p, "change " + p, "end " + p}));
+        EXPECT_EQ(model.calls, (Calls{"begin " + p, "change " + p, "end " + p}));
     }
     model.undoable = true;
     clearLogs();
     editor->pointerDoubleClicked(kUndoCentre);
     EXPECT_TRUE(model.calls.empty()) << "the second click on a button does nothing more";
+}
+
+TEST_F(EditorInputTest, ADoubleClickWhileAKnobIsHeldChangesNothing) {
+    for (PointF second : {kDecayCentre, kMixCentre, kUndoCentre}) {
+        decay() = 0.25;
+        mix() = 0.5;
+        model.undoable = true;
+        press(kDecayCentre);
+        move({kDecayCentre.x, kDecayCentre.y - 16});
+        clearLogs();
+        editor->pointerDoubleClicked(second);
+        EXPECT_TRUE(model.calls.empty()) << second.x;
+        EXPECT_EQ(ui().dragIndex, kControlDecay) << "the drag goes on";
+        EXPECT_NEAR(decay(), 0.35, 1e-9);
+        EXPECT_EQ(mix(), 0.5);
+        release();
+        EXPECT_EQ(model.calls, (Calls{"end 2"})) << "one gesture from press to release";
+    }
 }
 
 TEST_F(EditorInputTest, MenuOpenPressesOnTheMainControlsOnlyCloseIt) {

@@ -307,6 +307,19 @@ TEST_F(AccessibleClientTest, TypedValuesAreEditsWithUndoHistory) {
     EXPECT_EQ(normalized(3), 0.0);
 }
 
+// The drag is one gesture from press to release: a typed value meanwhile is refused, and says so.
+TEST_F(AccessibleClientTest, TypedValuesWhileAKnobIsHeldFailAndChangeNothing) {
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(180, 215));  // holds Decay
+    SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(180, 199));
+    const double held = normalized(2);
+    for (LONG id : {1, 2, 3}) EXPECT_EQ(acc->put_accValue(child(id), Text(L"50")), E_FAIL) << id;
+    EXPECT_EQ(normalized(1), 1.0);
+    EXPECT_EQ(normalized(2), held);
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(180, 199));
+    EXPECT_EQ(acc->put_accValue(child(2), Text(L"50")), S_OK) << "after the release";
+    EXPECT_EQ(normalized(1), 0.5);
+}
+
 TEST_F(AccessibleClientTest, DefaultActionsActAsClicksAndRefuseDisabledControls) {
     EXPECT_EQ(acc->accDoDefaultAction(child(4)), E_INVALIDARG) << "nothing to undo";
     for (LONG id : {0, 1, 7}) EXPECT_EQ(acc->accDoDefaultAction(child(id)), E_INVALIDARG) << id;

@@ -237,8 +237,10 @@ HRESULT STDMETHODCALLTYPE Accessible::put_accValue(VARIANT child, BSTR value) {
     if (!normalized) return E_INVALIDARG;
     // The editor reads lParam only as the address it handed out for this one message.
     const double* slot = editorRef_->armControlValue(*normalized);
-    SendMessageW(hwnd, kMsgSetControlValue, static_cast<WPARAM>(id - 1), reinterpret_cast<LPARAM>(slot));
-    return S_OK;
+    // A valid text the editor still refuses (a knob is held): the call did not do what it asked.
+    const LRESULT taken =
+        SendMessageW(hwnd, kMsgSetControlValue, static_cast<WPARAM>(id - 1), reinterpret_cast<LPARAM>(slot));
+    return taken ? S_OK : E_FAIL;
 }
 
 LRESULT answerClientObjectRequest(Editor& editor, WPARAM wParam) {

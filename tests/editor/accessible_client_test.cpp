@@ -232,6 +232,68 @@ TEST_F(AccessibleClientTest, EveryRequestMakesANewObjectThatKeepsTheEditorAlive)
     EXPECT_EQ(pluginReferences(), withEditor - 1) << "the last object frees the editor, which lets the plug-in go";
 }
 
+// An answer to WM_GETOBJECT that no client collected keeps its object marshalled: closing the window
+// disconnects it, so it cannot keep the editor, the plug-in and the module alive for ever.
+TEST_F(AccessibleClientTest, ClosingTheWindowLetsGoOfObjectsNoClientCollected) {
+    acc->Release();
+    acc = nullptr;
+    EXPECT_GT(SendMessageW(window, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT)), 0);
+    const uint32 withEditor = pluginReferences();
+    view->removed();
+    view->release();
+    view = nullptr;
+    EXPECT_EQ(pluginReferences(), withEditor - 1);
+}
+
+// A client in another apartment, as a screen reader outside the process is, calls through a proxy:
+// once the window is gone its calls fail rather than reach the object.
+TEST_F(AccessibleClientTest, ClientsThroughAProxyAreCutOffWhenTheWindowGoes) {
+    struct Calls {
+        HANDLE answered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HANDLE windowGone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HWND window;
+        HRESULT before = E_UNEXPECTED, after = S_OK;
+        long count = -1;
+    } calls;
+    calls.window = window;
+    HANDLE thread = CreateThread(nullptr, 0, [](void* context) -> DWORD {
+        auto& c = *static_cast<Calls*>(context);
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        IAccessible* remote = nullptr;
+        if (AccessibleObjectFromWindow(c.window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                       reinterpret_cast<void**>(&remote)) == S_OK) {
+            c.before = remote->get_accChildCount(&c.count);
+            SetEvent(c.answered);
+            WaitForSingleObject(c.windowGone, 10000);
+            long late = -1;
+            c.after = remote->get_accChildCount(&late);
+            remote->Release();
+        }
+        SetEvent(c.answered);
+        CoUninitialize();
+        SetEvent(c.finished);
+        return 0;
+    }, &calls, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    // This thread serves the client's calls while it waits.
+    auto serveUntil = [](HANDLE event) {
+        for (int i = 0; i < 500 && WaitForSingleObject(event, 0) == WAIT_TIMEOUT; ++i) pumpMessages(10);
+    };
+    serveUntil(calls.answered);
+    EXPECT_EQ(calls.before, S_OK);
+    EXPECT_EQ(calls.count, 6);
+    view->removed();
+    view->release();
+    view = nullptr;
+    SetEvent(calls.windowGone);
+    serveUntil(calls.finished);
+    // Windows says RPC_E_DISCONNECTED, Wine that the interface is unknown: an error either way.
+    EXPECT_TRUE(FAILED(calls.after)) << std::hex << calls.after;
+    WaitForSingleObject(thread, 5000);
+    for (HANDLE h : {thread, calls.answered, calls.windowGone, calls.finished}) CloseHandle(h);
+}
+
 TEST_F(AccessibleClientTest, LocationsAndHitTestsUseScreenCoordinatesAtEveryScale) {
     long l = 0, t = 0, w = 0, h = 0;
     ASSERT_EQ(acc->accLocation(&l, &t, &w, &h, child(1)), S_OK);

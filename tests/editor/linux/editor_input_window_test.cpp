@@ -108,6 +108,33 @@ TEST_F(EditorInputWindowTest, ADragIsOneGestureUnderAPointerGrabAndOneUndoStep) 
     EXPECT_NEAR(value(kDecay), kDecayDefault, 1e-6);
 }
 
+// Ardour hands every edit back rounded to float, at once inside performEdit and again later from its
+// GUI timer: that is the editor's own edit, so Undo and Redo still have it.
+TEST_F(EditorInputWindowTest, UndoAndRedoSurviveAHostThatEchoesEditsAtFloatPrecision) {
+    auto echo = [this](Vst::ParamID id, double v) {
+        EXPECT_EQ(instance->controller->setParamNormalized(id, static_cast<float>(v)), kResultOk);
+    };
+    instance->handler.onPerform = echo;
+    auto timerEcho = [&] {
+        echo(kDecay, value(kDecay));
+        pump(30);
+    };
+    drag(180, 215, 40);
+    timerEcho();
+    const double dragged = value(kDecay);
+    EXPECT_NEAR(dragged, kDecayDefault + 0.25, 1e-6);
+    click(274, 16);  // Undo
+    timerEcho();
+    EXPECT_EQ(value(kDecay), kDecayDefault);
+    click(306, 16);  // Redo
+    timerEcho();
+    EXPECT_EQ(value(kDecay), dragged);
+
+    instance->controller->setParamNormalized(kDecay, 0.5);  // the host's own control
+    click(274, 16);
+    EXPECT_EQ(value(kDecay), 0.5) << "an outside change still empties the history";
+}
+
 TEST_F(EditorInputWindowTest, EscapeDuringADragPutsTheStartValueBack) {
     parent.movePointer(180, 215);
     pump(20);

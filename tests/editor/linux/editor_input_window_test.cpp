@@ -1,6 +1,7 @@
 // The built module's editor on X11 driven through the X server (XTest): drags with the pointer grab,
 // the wheel buttons, double-clicks, keys, the host's key calls, the help menu, the About and guide
 // panels with screenshots, and the links through xdg-open (a stand-in records them).
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,25 @@ public:
 private:
     std::string folder_, oldPath_;
 };
+
+// Children of this process that have ended but were never collected.
+int zombieChildren() {
+    DIR* processes = opendir("/proc");
+    if (!processes) return -1;
+    int zombies = 0;
+    while (const dirent* entry = readdir(processes)) {
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+        // After the command's closing parenthesis: state, then the parent's id.
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        pid_t parentId = 0;
+        if (fields >> state >> parentId && parentId == getpid() && state == 'Z') ++zombies;
+    }
+    closedir(processes);
+    return zombies;
+}
 
 class EditorInputWindowTest : public X11EditorTest {
 protected:
@@ -227,6 +247,7 @@ TEST_F(EditorInputWindowTest, MenuAboutAndGuideOverlaysWithTheirKeysAndLinks) {
     click(255, 312);  // Lumeo plugin page
     pump(300);
     EXPECT_EQ(links.opened(), std::string(lumeokit::product::kWebSite) + "/\n" + lumeokit::product::kProductPageUrl + "\n");
+    EXPECT_EQ(zombieChildren(), 0) << "each finished opener is collected at once";
     key(XK_Escape);
     EXPECT_TRUE(closeTo(shot().rgb(kHeaderProbeX, kHeaderProbeY), kMenuPanel, 2)) << "Escape closed About";
 

@@ -118,6 +118,7 @@ void RunLoop::run(int milliseconds) {
 tresult PLUGIN_API Frame::resizeView(IPlugView* view, ViewRect* newSize) {
     if (!view || !newSize) return kInvalidArgument;
     resizes.push_back(*newSize);
+    if (answersWithOnSize) view->onSize(newSize);
     return kResultOk;
 }
 

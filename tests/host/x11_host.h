@@ -55,6 +55,9 @@ public:
     uint32 PLUGIN_API release() override { return 1; }
 
     std::vector<ViewRect> resizes;
+    // Whether resizeView goes on to the view's onSize with the same size, as hosts do once they have
+    // sized their window.
+    bool answersWithOnSize = false;
 
 private:
     RunLoop* loop_;

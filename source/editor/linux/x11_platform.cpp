@@ -121,6 +121,7 @@ bool X11Platform::createWindow(Editor& editor, void* parent, int width, int heig
         destroyWindow();
         return false;
     }
+    sizeToConfirm_ = true;
     return true;
 }
 
@@ -206,7 +207,7 @@ void X11Platform::windowGone() {
     if (gc_) xcb_free_gc(connection_, gc_);
     gc_ = 0;
     window_ = 0;
-    exposed_ = focused_ = grabbed_ = paintPending_ = false;
+    exposed_ = focused_ = grabbed_ = paintPending_ = sizeToConfirm_ = false;
     lastPressCounts_ = false;
     if (editor_) editor_->windowDestroyed();
 }
@@ -264,6 +265,8 @@ void X11Platform::connectionReadable() {
 void X11Platform::timerFired() {
     connectionReadable();
     if (!window_) return;
+    if (sizeToConfirm_) askHostToKeepSize();
+    if (!window_) return;
     editor_->pollTick();
     paintIfPending();
 }
@@ -296,6 +299,16 @@ void X11Platform::focusChanged(bool in) {
         editor_->focusGained();
     else
         editor_->focusLost();
+}
+
+// Some hosts let the user enlarge the window around a view that cannot be resized until the view
+// has asked for a size once. Asked after attached has returned; the host's onSize with this same
+// size changes nothing and asks nothing more.
+void X11Platform::askHostToKeepSize() {
+    sizeToConfirm_ = false;
+    IPlugFrame* frame = editor_->frame();
+    ViewRect size(0, 0, editor_->viewWidth(), editor_->viewHeight());
+    if (frame) frame->resizeView(editor_, &size);
 }
 
 void X11Platform::paintIfPending() {

@@ -56,6 +56,7 @@ private:
     void loadKeyboardMapping();
     void dispatch(const xcb_generic_event_t& event);
     void focusChanged(bool in);
+    void askHostToKeepSize();
     void paintIfPending();
     void showFrame(const uint8_t* pixels, int stride, int width, int height);
     void windowGone();
@@ -72,6 +73,7 @@ private:
     uint8_t depth_ = 0;
     int width_ = 0, height_ = 0;
     bool paintPending_ = false;
+    bool sizeToConfirm_ = false;  // until the first tick after attaching
     bool exposed_ = false;
     bool focused_ = false;
     bool shift_ = false;

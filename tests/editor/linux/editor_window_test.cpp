@@ -8,6 +8,8 @@ namespace {
 
 using EditorWindowTest = X11EditorTest;
 
+std::vector<int32> corners(const ViewRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
 TEST_F(EditorWindowTest, AttachesAsAnXembedChildAndGivesTheRunLoopBackOnRemoval) {
     EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
     EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
@@ -74,6 +76,28 @@ TEST_F(EditorWindowTest, AHostDestroyingTheParentFirstLeavesRemovedAndANewAttach
     const auto kids = third.children();
     ASSERT_EQ(kids.size(), 1u);
     EXPECT_TRUE(closeTo(WindowImage(third.display, kids[0], 360, 510).rgb(10, 10), 0x24292A, 2));
+}
+
+// Hosts that let the user enlarge the window around a view that cannot be resized fix its size once
+// the view asks for the size it has.
+TEST_F(EditorWindowTest, OnceAttachedTheViewAsksTheHostOnceForTheSizeItHas) {
+    EXPECT_EQ(view->canResize(), kResultFalse);
+    frame.answersWithOnSize = true;
+    ASSERT_EQ(attach(), kResultOk);
+    pump(300);
+    ASSERT_EQ(frame.resizes.size(), 1u) << "one request; the host's onSize with that size asks nothing more";
+    EXPECT_EQ(corners(frame.resizes[0]), corners({0, 0, 360, 510}));
+
+    IPlugViewContentScaleSupport* scaling = nullptr;
+    ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)), kResultOk);
+    EXPECT_EQ(scaling->setContentScaleFactor(2.0f), kResultOk);
+    scaling->release();
+    ASSERT_EQ(view->removed(), kResultOk);
+    ASSERT_EQ(attach(), kResultOk);
+    pump(300);
+    ASSERT_EQ(frame.resizes.size(), 3u) << "the scale's request, then one for the attach again";
+    EXPECT_EQ(corners(frame.resizes[2]), corners({0, 0, 720, 1020}));
+    EXPECT_EQ(view->canResize(), kResultFalse);
 }
 
 TEST_F(EditorWindowTest, ScreenshotsShowHeaderAccentAndArtworkAtBothScales) {

@@ -49,6 +49,9 @@ private:
 
 namespace {
 
+// What the painter clears the view to, for the part of a larger window outside the view.
+constexpr uint32_t kPanelColour = 0x162228;
+
 constexpr uint32_t kXembedMapped = 1;
 constexpr uint32_t kXembedFocusIn = 4;
 constexpr uint32_t kXembedFocusOut = 5;
@@ -164,8 +167,11 @@ bool X11Platform::createChild(xcb_window_t parent, int width, int height) {
     window_ = window;
     width_ = width;
     height_ = height;
+    // Frames ignore the foreground; it fills the window outside the view. A 32-bit visual's top byte
+    // is alpha.
+    const uint32_t outside[] = {depth_ == 32 ? 0xFF000000 | kPanelColour : kPanelColour};
     gc_ = xcb_generate_id(connection_);
-    xcb_create_gc(connection_, gc_, window_, 0, nullptr);
+    xcb_create_gc(connection_, gc_, window_, XCB_GC_FOREGROUND, outside);
     return true;
 }
 
@@ -278,6 +284,15 @@ void X11Platform::dispatch(const xcb_generic_event_t& event) {
             exposed_ = true;
             paintPending_ = window_ != 0;
             break;
+        case XCB_CONFIGURE_NOTIFY: {
+            // Hosts also size the window themselves, without onSize.
+            const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+            if (e.window != window_ || (e.width == width_ && e.height == height_)) break;
+            width_ = e.width;
+            height_ = e.height;
+            paintPending_ = true;
+            break;
+        }
         case XCB_DESTROY_NOTIFY:
             if (reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == window_ && window_) windowGone();
             break;
@@ -318,7 +333,21 @@ void X11Platform::paintIfPending() {
         showFrame(pixels, stride, width, height);
     });
     editor_->paint(device);
+    fillOutsideView();
     xcb_flush(connection_);
+}
+
+// The window has no background, so every paint covers what the view leaves: a strip to its right
+// and one below it.
+void X11Platform::fillOutsideView() {
+    const int viewWidth = std::min(editor_->viewWidth(), width_), viewHeight = std::min(editor_->viewHeight(), height_);
+    const xcb_rectangle_t strips[] = {
+        {static_cast<int16_t>(viewWidth), 0, static_cast<uint16_t>(width_ - viewWidth), static_cast<uint16_t>(height_)},
+        {0, static_cast<int16_t>(viewHeight), static_cast<uint16_t>(viewWidth),
+         static_cast<uint16_t>(height_ - viewHeight)},
+    };
+    for (const xcb_rectangle_t& strip : strips)
+        if (strip.width > 0 && strip.height > 0) xcb_poly_fill_rectangle(connection_, window_, gc_, 1, &strip);
 }
 
 // In bands of rows that each fit one request.

@@ -58,6 +58,7 @@ private:
     void focusChanged(bool in);
     void askHostToKeepSize();
     void paintIfPending();
+    void fillOutsideView();
     void showFrame(const uint8_t* pixels, int stride, int width, int height);
     void windowGone();
     void closeConnection();
@@ -71,7 +72,7 @@ private:
     xcb_atom_t xembedAtom_ = 0;
     xcb_gcontext_t gc_ = 0;
     uint8_t depth_ = 0;
-    int width_ = 0, height_ = 0;
+    int width_ = 0, height_ = 0;  // of the window, which the host may make larger than the view
     bool paintPending_ = false;
     bool sizeToConfirm_ = false;  // until the first tick after attaching
     bool exposed_ = false;

@@ -100,6 +100,45 @@ TEST_F(EditorWindowTest, OnceAttachedTheViewAsksTheHostOnceForTheSizeItHas) {
     EXPECT_EQ(view->canResize(), kResultFalse);
 }
 
+// A host may size the editor's window larger than the view without onSize; what lies outside the
+// view is the panel colour, also after another window covered it and went away.
+TEST_F(EditorWindowTest, AWindowLargerThanTheViewIsFilledOutsideItAfterEveryExposure) {
+    constexpr uint32_t kPanel = 0x162228;
+    ASSERT_EQ(attach(), kResultOk);
+    pump(100);
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{419, 510}, Size{360, 600}, Size{500, 700}}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        XResizeWindow(parent.display, editorWindow(), size.width, size.height);
+        XSync(parent.display, False);
+        pump(100);
+        // A window of another program over the editor, then gone.
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = 0xFF00FF;
+        const Window cover = XCreateWindow(parent.display, DefaultRootWindow(parent.display), 0, 0, 600, 800, 0,
+                                           CopyFromParent, InputOutput, CopyFromParent,
+                                           CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(parent.display, cover);
+        XSync(parent.display, False);
+        pump(100);
+        XDestroyWindow(parent.display, cover);
+        XSync(parent.display, False);
+
+        const WindowImage image = shot(size.width, size.height);
+        ASSERT_TRUE(image.ok());
+        EXPECT_EQ(image.rgb(10, 10), 0x24292Au) << "the view is drawn as before";
+        for (const auto& [x, y] : {std::pair{360, 5}, std::pair{size.width - 1, 300}, std::pair{10, 510},
+                                   std::pair{size.width - 1, size.height - 1}}) {
+            const bool outsideView = x >= 360 || y >= 510;
+            if (!outsideView || x >= size.width || y >= size.height) continue;
+            EXPECT_EQ(image.rgb(x, y), kPanel) << std::hex << image.rgb(x, y) << std::dec << " at " << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(EditorWindowTest, ScreenshotsShowHeaderAccentAndArtworkAtBothScales) {
     IPlugViewContentScaleSupport* scaling = nullptr;
     ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)), kResultOk);

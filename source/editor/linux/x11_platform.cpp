@@ -53,12 +53,10 @@ namespace {
 constexpr uint32_t kPanelColour = 0x162228;
 
 constexpr uint32_t kXembedMapped = 1;
-constexpr uint32_t kXembedFocusIn = 4;
-constexpr uint32_t kXembedFocusOut = 5;
 constexpr uint32_t kWindowEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
                                    XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-                                   XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_KEY_PRESS |
-                                   XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE |
+                                   XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+                                   XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE |
                                    XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
 template <typename Reply>
@@ -165,6 +163,7 @@ bool X11Platform::createChild(xcb_window_t parent, int width, int height) {
     std::free(describeError);
     if (!ok) return false;
     window_ = window;
+    parent_ = parent;
     width_ = width;
     height_ = height;
     // Frames ignore the foreground; it fills the window outside the view. A 32-bit visual's top byte
@@ -214,6 +213,9 @@ void X11Platform::windowGone() {
     gc_ = 0;
     window_ = 0;
     exposed_ = focused_ = grabbed_ = paintPending_ = sizeToConfirm_ = false;
+    pointerInside_ = focusLossPending_ = false;
+    embedder_ = 0;
+    keysUsed_.reset();
     lastPressCounts_ = false;
     if (editor_) editor_->windowDestroyed();
 }
@@ -232,12 +234,6 @@ void X11Platform::resizeWindow(int width, int height) {
     xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
     width_ = width;
     height_ = height;
-    xcb_flush(connection_);
-}
-
-void X11Platform::takeFocus() {
-    if (!window_) return;
-    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
     xcb_flush(connection_);
 }
 
@@ -273,6 +269,7 @@ void X11Platform::timerFired() {
     if (!window_) return;
     if (sizeToConfirm_) askHostToKeepSize();
     if (!window_) return;
+    confirmFocusLoss();
     editor_->pollTick();
     paintIfPending();
 }
@@ -296,24 +293,9 @@ void X11Platform::dispatch(const xcb_generic_event_t& event) {
         case XCB_DESTROY_NOTIFY:
             if (reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == window_ && window_) windowGone();
             break;
-        case XCB_CLIENT_MESSAGE: {
-            const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
-            if (message.type != xembedAtom_ || message.format != 32) break;
-            if (message.data.data32[1] == kXembedFocusIn) focusChanged(true);
-            if (message.data.data32[1] == kXembedFocusOut) focusChanged(false);
-            break;
-        }
+        case XCB_CLIENT_MESSAGE: xembedMessage(reinterpret_cast<const xcb_client_message_event_t&>(event)); break;
         default: InputEvents::handle(*this, event); break;
     }
-}
-
-void X11Platform::focusChanged(bool in) {
-    if (!window_ || focused_ == in) return;
-    focused_ = in;
-    if (in)
-        editor_->focusGained();
-    else
-        editor_->focusLost();
 }
 
 // Some hosts let the user enlarge the window around a view that cannot be resized until the view

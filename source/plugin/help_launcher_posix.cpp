@@ -3,6 +3,9 @@
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "help_launcher.h"
 
@@ -13,32 +16,24 @@ namespace {
 
 class SpawnHelpLauncher final : public HelpLauncher {
 public:
+    // Through a short-lived middle child that starts xdg-open and ends at once: we collect the middle
+    // child here, and xdg-open, orphaned, is collected by the system when it ends. No finished child
+    // stays behind in the host, and the host's SIGCHLD handling is left as it is.
     void openAddress(const char* address) override {
-        reapFinished();
         char program[] = "xdg-open";
         char* argv[] = {program, const_cast<char*>(address), nullptr};
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0) remember(pid);
+        const pid_t middle = fork();
+        if (middle == 0) {
+            pid_t opener = 0;
+            _exit(posix_spawnp(&opener, program, nullptr, nullptr, argv, environ) == 0 ? 0 : 1);
+        }
+        if (middle < 0) return;
+        // Ends as soon as the spawn has; a host that ignores SIGCHLD has it collected already (ECHILD).
+        while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+        }
     }
 
     void showGuide(void*) override {}
-
-private:
-    // xdg-open ends as soon as the browser has the address; collect our own children (never the
-    // host's) so that they do not stay behind as zombies.
-    void reapFinished() {
-        for (pid_t& pid : children_)
-            if (pid > 0 && waitpid(pid, nullptr, WNOHANG) != 0) pid = 0;
-    }
-    void remember(pid_t pid) {
-        for (pid_t& slot : children_)
-            if (slot == 0) {
-                slot = pid;
-                return;
-            }
-    }
-
-    pid_t children_[8] = {};
 };
 
 }  // namespace

@@ -118,6 +118,7 @@ void RunLoop::run(int milliseconds) {
 tresult PLUGIN_API Frame::resizeView(IPlugView* view, ViewRect* newSize) {
     if (!view || !newSize) return kInvalidArgument;
     resizes.push_back(*newSize);
+    if (answersWithOnSize) view->onSize(newSize);
     return kResultOk;
 }
 
@@ -235,6 +236,87 @@ void X11Parent::key(unsigned long keysym, bool shift) const {
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     if (shift) XTestFakeKeyEvent(display, shiftKey, False, CurrentTime);
     XSync(display, False);
+}
+
+void X11Parent::chord(unsigned long modifier, unsigned long keysym) const {
+    const KeyCode held = XKeysymToKeycode(display, modifier);
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, held, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XTestFakeKeyEvent(display, held, False, CurrentTime);
+    XSync(display, False);
+}
+
+namespace {
+
+constexpr long kXembedEmbeddedNotify = 0;
+constexpr long kXembedFocusIn = 4;
+constexpr long kXembedFocusOut = 5;
+constexpr long kXembedRequestFocus = 3;
+constexpr long kXembedFocusCurrent = 0;
+
+}  // namespace
+
+XembedHost::XembedHost(X11Parent& parent) : parent_(parent) {
+    xembed_ = XInternAtom(parent.display, "_XEMBED", False);
+    XSelectInput(parent.display, parent.window, KeyPressMask | KeyReleaseMask);
+    XSync(parent.display, False);
+}
+
+void XembedHost::embed(Window client) {
+    client_ = client;
+    sendXembed(kXembedEmbeddedNotify, 0, static_cast<long>(parent_.window), 0);
+}
+
+void XembedHost::focusIn() const { sendXembed(kXembedFocusIn, kXembedFocusCurrent); }
+void XembedHost::focusOut() const { sendXembed(kXembedFocusOut); }
+
+void XembedHost::sendXembed(long message, long detail, long data1, long data2) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = client_;
+    event.xclient.message_type = xembed_;
+    event.xclient.format = 32;
+    const long data[] = {CurrentTime, message, detail, data1, data2};
+    std::copy(std::begin(data), std::end(data), event.xclient.data.l);
+    XSendEvent(parent_.display, client_, False, NoEventMask, &event);
+    XSync(parent_.display, False);
+}
+
+void XembedHost::sendKey(unsigned long keysym, unsigned int state) const {
+    Display* d = parent_.display;
+    for (const int type : {KeyPress, KeyRelease}) {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.display = d;
+        event.xkey.window = client_;
+        event.xkey.root = DefaultRootWindow(d);
+        event.xkey.time = CurrentTime;
+        event.xkey.state = state;
+        event.xkey.keycode = XKeysymToKeycode(d, keysym);
+        event.xkey.same_screen = True;
+        XSendEvent(d, client_, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XSync(d, False);
+}
+
+void XembedHost::serve() {
+    Display* d = parent_.display;
+    XSync(d, False);
+    while (XPending(d)) {
+        XEvent event;
+        XNextEvent(d, &event);
+        if (event.type == ClientMessage && event.xclient.message_type == xembed_ &&
+            event.xclient.data.l[1] == kXembedRequestFocus)
+            ++focusRequests;
+        if ((event.type == KeyPress || event.type == KeyRelease) && event.xkey.send_event) {
+            const char* name = XKeysymToString(XLookupKeysym(&event.xkey, 0));
+            std::string text = event.type == KeyPress ? "+" : "-";
+            if (event.xkey.state & ControlMask) text += "Control+";
+            keys.push_back(text + (name ? name : "?"));
+        }
+    }
 }
 
 }  // namespace lumeohost

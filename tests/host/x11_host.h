@@ -55,6 +55,9 @@ public:
     uint32 PLUGIN_API release() override { return 1; }
 
     std::vector<ViewRect> resizes;
+    // Whether resizeView goes on to the view's onSize with the same size, as hosts do once they have
+    // sized their window.
+    bool answersWithOnSize = false;
 
 private:
     RunLoop* loop_;
@@ -98,9 +101,39 @@ public:
     void button(unsigned int button, bool down) const;
     // keysym pressed and released, with Shift held around it when asked.
     void key(unsigned long keysym, bool shift = false) const;
+    // keysym pressed and released while the modifier key (XK_Control_L...) is held.
+    void chord(unsigned long modifier, unsigned long keysym) const;
 
     Display* display = nullptr;
     Window window = 0;
+};
+
+// The host's side of XEmbed on a parent window, and what the editor sends to that window: its focus
+// requests and the key events it passes on. Reads what has arrived only when serve() is called.
+class XembedHost {
+public:
+    // Listens to the parent's key events from now on.
+    explicit XembedHost(X11Parent& parent);
+
+    // XEMBED_EMBEDDED_NOTIFY to the client, which the later messages go to.
+    void embed(Window client);
+    void focusIn() const;
+    void focusOut() const;
+    // A press and release passed on to the client with XSendEvent, as an embedder with the focus does.
+    void sendKey(unsigned long keysym, unsigned int state = 0) const;
+    void serve();
+
+    int focusRequests = 0;
+    // What reached the parent, "+name" for a press and "-name" for a release ("+s" with Control
+    // held reads "+Control+s"); keys sent to it by another client only.
+    std::vector<std::string> keys;
+
+private:
+    void sendXembed(long message, long detail = 0, long data1 = 0, long data2 = 0) const;
+
+    X11Parent& parent_;
+    Window client_ = 0;
+    Atom xembed_ = 0;
 };
 
 // The X server's errors, counted rather than ending the test (a destroyed window may be asked about).

@@ -1,6 +1,7 @@
 #include "input_events.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "editor/editor.h"
 #include "x11_platform.h"
@@ -52,29 +53,31 @@ bool InputEvents::handle(X11Platform& p, const xcb_generic_event_t& event) {
             if (reinterpret_cast<const xcb_button_release_event_t&>(event).detail == XCB_BUTTON_INDEX_1)
                 editor.endDrag();
             return true;
+        case XCB_ENTER_NOTIFY:
+            if (reinterpret_cast<const xcb_enter_notify_event_t&>(event).mode == XCB_NOTIFY_MODE_NORMAL)
+                p.pointerInside_ = true;
+            return true;
         case XCB_LEAVE_NOTIFY:
-            // Crossings that a grab causes are not the pointer leaving.
-            if (reinterpret_cast<const xcb_leave_notify_event_t&>(event).mode == XCB_NOTIFY_MODE_NORMAL)
+            // Crossings that a grab causes (ours or a window manager's) are not the pointer leaving.
+            if (reinterpret_cast<const xcb_leave_notify_event_t&>(event).mode == XCB_NOTIFY_MODE_NORMAL) {
+                p.pointerInside_ = false;
                 editor.pointerLeft();
+            }
             return true;
         case XCB_KEY_PRESS: keyPressed(p, reinterpret_cast<const xcb_key_press_event_t&>(event)); return true;
         case XCB_KEY_RELEASE: keyReleased(p, reinterpret_cast<const xcb_key_release_event_t&>(event)); return true;
         case XCB_FOCUS_IN:
-        case XCB_FOCUS_OUT: {
-            const auto& e = reinterpret_cast<const xcb_focus_in_event_t&>(event);
-            // Grabs move no focus; the pointer detail is a window below the pointer, not ours.
-            if (e.mode == XCB_NOTIFY_MODE_GRAB || e.mode == XCB_NOTIFY_MODE_UNGRAB ||
-                e.detail == XCB_NOTIFY_DETAIL_POINTER)
-                return true;
-            p.focusChanged((event.response_type & 0x7F) == XCB_FOCUS_IN);
+        case XCB_FOCUS_OUT:
+            p.xFocusChanged(reinterpret_cast<const xcb_focus_in_event_t&>(event),
+                            (event.response_type & 0x7F) == XCB_FOCUS_IN);
             return true;
-        }
         default: return false;
     }
 }
 
 // The second of two close presses is the double-click instead of a press, and a third starts anew.
 void InputEvents::buttonPressed(X11Platform& p, const xcb_button_press_event_t& e) {
+    p.pressArrived();
     Editor& editor = *p.editor_;
     p.shift_ = shiftIn(e.state);
     const PointF at = editor.designPointAt(static_cast<float>(e.event_x), static_cast<float>(e.event_y));
@@ -100,27 +103,53 @@ void InputEvents::buttonPressed(X11Platform& p, const xcb_button_press_event_t& 
     }
 }
 
+xcb_keysym_t InputEvents::keysymOf(const X11Platform& p, xcb_keycode_t code) {
+    const size_t slot = static_cast<size_t>(code - p.minKeycode_) * p.keysymsPerKeycode_;
+    return code < p.minKeycode_ || slot >= p.keysyms_.size() ? xcb_keysym_t{0} : p.keysyms_[slot];
+}
+
 void InputEvents::keyPressed(X11Platform& p, const xcb_key_press_event_t& e) {
-    const size_t slot = static_cast<size_t>(e.detail - p.minKeycode_) * p.keysymsPerKeycode_;
-    if (e.detail < p.minKeycode_ || slot >= p.keysyms_.size()) return;
-    const xcb_keysym_t keysym = p.keysyms_[slot];
+    const xcb_keysym_t keysym = keysymOf(p, e.detail);
+    bool used = false;
     if (keysym == kShiftLeft || keysym == kShiftRight) {
         p.shift_ = true;
-        return;
+    } else {
+        p.shift_ = shiftIn(e.state);
+        for (const KeysymKey& k : kKeys)
+            if (k.keysym == keysym) {
+                used = p.editor_->handleKey(k.virtualKey, ctrlOrAltIn(e.state), p.shift_);
+                break;
+            }
     }
-    p.shift_ = shiftIn(e.state);
-    for (const KeysymKey& k : kKeys)
-        if (k.keysym == keysym) {
-            p.editor_->handleKey(k.virtualKey, ctrlOrAltIn(e.state), p.shift_);
-            return;
-        }
+    p.keysUsed_[e.detail] = used;
+    if (!used) passOn(p, e);
 }
 
 void InputEvents::keyReleased(X11Platform& p, const xcb_key_release_event_t& e) {
-    const size_t slot = static_cast<size_t>(e.detail - p.minKeycode_) * p.keysymsPerKeycode_;
-    if (e.detail < p.minKeycode_ || slot >= p.keysyms_.size()) return;
-    const xcb_keysym_t keysym = p.keysyms_[slot];
+    const xcb_keysym_t keysym = keysymOf(p, e.detail);
     if (keysym == kShiftLeft || keysym == kShiftRight) p.shift_ = false;
+    if (p.keysUsed_[e.detail])
+        p.keysUsed_[e.detail] = false;
+    else
+        passOn(p, e);
+}
+
+// Keys the editor has no use for go on to the host's window, as XEmbed clients send them to their
+// embedder, so that the host's shortcuts keep working while the editor has the focus. Keys that the
+// host itself sent (synthetic ones) have been through the host already and are not sent back.
+void InputEvents::passOn(X11Platform& p, const xcb_key_press_event_t& e) {
+    if (!p.window_ || (e.response_type & 0x80)) return;
+    const xcb_window_t host = p.embedder_ ? p.embedder_ : p.parent_;
+    xcb_key_press_event_t onward = e;
+    onward.event = host;
+    onward.child = p.window_;
+    const bool press = e.response_type == XCB_KEY_PRESS;
+    char bytes[32];
+    static_assert(sizeof onward == sizeof bytes);
+    std::memcpy(bytes, &onward, sizeof bytes);
+    // Up to the nearest ancestor that listens to keys when the parent itself does not.
+    xcb_send_event(p.connection_, 1, host, press ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE, bytes);
+    xcb_flush(p.connection_);
 }
 
 void X11Platform::captureMouse() {

@@ -17,6 +17,8 @@ private:
     static void buttonPressed(X11Platform& platform, const xcb_button_press_event_t& e);
     static void keyPressed(X11Platform& platform, const xcb_key_press_event_t& e);
     static void keyReleased(X11Platform& platform, const xcb_key_release_event_t& e);
+    static xcb_keysym_t keysymOf(const X11Platform& platform, xcb_keycode_t code);
+    static void passOn(X11Platform& platform, const xcb_key_press_event_t& e);
 };
 
 }  // namespace lumeokit::x11

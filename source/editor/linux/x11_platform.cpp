@@ -49,13 +49,14 @@ private:
 
 namespace {
 
+// What the painter clears the view to, for the part of a larger window outside the view.
+constexpr uint32_t kPanelColour = 0x162228;
+
 constexpr uint32_t kXembedMapped = 1;
-constexpr uint32_t kXembedFocusIn = 4;
-constexpr uint32_t kXembedFocusOut = 5;
 constexpr uint32_t kWindowEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
                                    XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-                                   XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_KEY_PRESS |
-                                   XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE |
+                                   XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+                                   XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE |
                                    XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
 template <typename Reply>
@@ -121,6 +122,7 @@ bool X11Platform::createWindow(Editor& editor, void* parent, int width, int heig
         destroyWindow();
         return false;
     }
+    sizeToConfirm_ = true;
     return true;
 }
 
@@ -161,10 +163,14 @@ bool X11Platform::createChild(xcb_window_t parent, int width, int height) {
     std::free(describeError);
     if (!ok) return false;
     window_ = window;
+    parent_ = parent;
     width_ = width;
     height_ = height;
+    // Frames ignore the foreground; it fills the window outside the view. A 32-bit visual's top byte
+    // is alpha.
+    const uint32_t outside[] = {depth_ == 32 ? 0xFF000000 | kPanelColour : kPanelColour};
     gc_ = xcb_generate_id(connection_);
-    xcb_create_gc(connection_, gc_, window_, 0, nullptr);
+    xcb_create_gc(connection_, gc_, window_, XCB_GC_FOREGROUND, outside);
     return true;
 }
 
@@ -206,7 +212,10 @@ void X11Platform::windowGone() {
     if (gc_) xcb_free_gc(connection_, gc_);
     gc_ = 0;
     window_ = 0;
-    exposed_ = focused_ = grabbed_ = paintPending_ = false;
+    exposed_ = focused_ = grabbed_ = paintPending_ = sizeToConfirm_ = false;
+    pointerInside_ = focusLossPending_ = false;
+    embedder_ = 0;
+    keysUsed_.reset();
     lastPressCounts_ = false;
     if (editor_) editor_->windowDestroyed();
 }
@@ -225,12 +234,6 @@ void X11Platform::resizeWindow(int width, int height) {
     xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
     width_ = width;
     height_ = height;
-    xcb_flush(connection_);
-}
-
-void X11Platform::takeFocus() {
-    if (!window_) return;
-    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
     xcb_flush(connection_);
 }
 
@@ -264,6 +267,9 @@ void X11Platform::connectionReadable() {
 void X11Platform::timerFired() {
     connectionReadable();
     if (!window_) return;
+    if (sizeToConfirm_) askHostToKeepSize();
+    if (!window_) return;
+    confirmFocusLoss();
     editor_->pollTick();
     paintIfPending();
 }
@@ -275,27 +281,31 @@ void X11Platform::dispatch(const xcb_generic_event_t& event) {
             exposed_ = true;
             paintPending_ = window_ != 0;
             break;
+        case XCB_CONFIGURE_NOTIFY: {
+            // Hosts also size the window themselves, without onSize.
+            const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+            if (e.window != window_ || (e.width == width_ && e.height == height_)) break;
+            width_ = e.width;
+            height_ = e.height;
+            paintPending_ = true;
+            break;
+        }
         case XCB_DESTROY_NOTIFY:
             if (reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == window_ && window_) windowGone();
             break;
-        case XCB_CLIENT_MESSAGE: {
-            const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
-            if (message.type != xembedAtom_ || message.format != 32) break;
-            if (message.data.data32[1] == kXembedFocusIn) focusChanged(true);
-            if (message.data.data32[1] == kXembedFocusOut) focusChanged(false);
-            break;
-        }
+        case XCB_CLIENT_MESSAGE: xembedMessage(reinterpret_cast<const xcb_client_message_event_t&>(event)); break;
         default: InputEvents::handle(*this, event); break;
     }
 }
 
-void X11Platform::focusChanged(bool in) {
-    if (!window_ || focused_ == in) return;
-    focused_ = in;
-    if (in)
-        editor_->focusGained();
-    else
-        editor_->focusLost();
+// Some hosts let the user enlarge the window around a view that cannot be resized until the view
+// has asked for a size once. Asked after attached has returned; the host's onSize with this same
+// size changes nothing and asks nothing more.
+void X11Platform::askHostToKeepSize() {
+    sizeToConfirm_ = false;
+    IPlugFrame* frame = editor_->frame();
+    ViewRect size(0, 0, editor_->viewWidth(), editor_->viewHeight());
+    if (frame) frame->resizeView(editor_, &size);
 }
 
 void X11Platform::paintIfPending() {
@@ -305,7 +315,21 @@ void X11Platform::paintIfPending() {
         showFrame(pixels, stride, width, height);
     });
     editor_->paint(device);
+    fillOutsideView();
     xcb_flush(connection_);
+}
+
+// The window has no background, so every paint covers what the view leaves: a strip to its right
+// and one below it.
+void X11Platform::fillOutsideView() {
+    const int viewWidth = std::min(editor_->viewWidth(), width_), viewHeight = std::min(editor_->viewHeight(), height_);
+    const xcb_rectangle_t strips[] = {
+        {static_cast<int16_t>(viewWidth), 0, static_cast<uint16_t>(width_ - viewWidth), static_cast<uint16_t>(height_)},
+        {0, static_cast<int16_t>(viewHeight), static_cast<uint16_t>(viewWidth),
+         static_cast<uint16_t>(height_ - viewHeight)},
+    };
+    for (const xcb_rectangle_t& strip : strips)
+        if (strip.width > 0 && strip.height > 0) xcb_poly_fill_rectangle(connection_, window_, gc_, 1, &strip);
 }
 
 // In bands of rows that each fit one request.

@@ -6,6 +6,8 @@
 
 #include <xcb/xcb.h>
 
+#include <bitset>
+#include <chrono>
 #include <vector>
 
 #include "editor/editor_platform.h"
@@ -55,8 +57,15 @@ private:
     bool createChild(xcb_window_t parent, int width, int height);
     void loadKeyboardMapping();
     void dispatch(const xcb_generic_event_t& event);
+    // XEmbed and the X focus (keyboard_focus.cpp).
+    void xembedMessage(const xcb_client_message_event_t& message);
+    void xFocusChanged(const xcb_focus_in_event_t& event, bool in);
+    void pressArrived();
+    void confirmFocusLoss();
     void focusChanged(bool in);
+    void askHostToKeepSize();
     void paintIfPending();
+    void fillOutsideView();
     void showFrame(const uint8_t* pixels, int stride, int width, int height);
     void windowGone();
     void closeConnection();
@@ -67,13 +76,22 @@ private:
     RunLoopClient* client_ = nullptr;  // one reference while registered
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t window_ = 0;
+    xcb_window_t parent_ = 0;
+    xcb_window_t embedder_ = 0;  // once a host embedding by XEmbed has announced itself
     xcb_atom_t xembedAtom_ = 0;
     xcb_gcontext_t gc_ = 0;
     uint8_t depth_ = 0;
-    int width_ = 0, height_ = 0;
+    int width_ = 0, height_ = 0;  // of the window, which the host may make larger than the view
     bool paintPending_ = false;
+    bool sizeToConfirm_ = false;  // until the first tick after attaching
     bool exposed_ = false;
     bool focused_ = false;
+    bool pointerInside_ = false;
+    // The X focus moved to an ancestor while the pointer was inside: lost unless a click follows.
+    bool focusLossPending_ = false;
+    std::chrono::steady_clock::time_point focusLossDue_;
+    // Keys whose press the editor used: their releases are its own too. By keycode.
+    std::bitset<256> keysUsed_;
     bool shift_ = false;
     bool grabbed_ = false;
     // The keyboard mapping as the server had it when the window opened: keysyms per keycode.

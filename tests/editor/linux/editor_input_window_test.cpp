@@ -1,11 +1,13 @@
 // The built module's editor on X11 driven through the X server (XTest): drags with the pointer grab,
 // the wheel buttons, double-clicks, keys, the host's key calls, the help menu, the About and guide
 // panels with screenshots, and the links through xdg-open (a stand-in records them).
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "module/product.h"
@@ -50,6 +52,25 @@ public:
 private:
     std::string folder_, oldPath_;
 };
+
+// Children of this process that have ended but were never collected.
+int zombieChildren() {
+    DIR* processes = opendir("/proc");
+    if (!processes) return -1;
+    int zombies = 0;
+    while (const dirent* entry = readdir(processes)) {
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+        // After the command's closing parenthesis: state, then the parent's id.
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        pid_t parentId = 0;
+        if (fields >> state >> parentId && parentId == getpid() && state == 'Z') ++zombies;
+    }
+    closedir(processes);
+    return zombies;
+}
 
 class EditorInputWindowTest : public X11EditorTest {
 protected:
@@ -233,6 +254,68 @@ TEST_F(EditorInputWindowTest, KeysThroughTheServerAndFromTheHost) {
     EXPECT_NEAR(value(kDecay), 0.999, 1e-9);
 }
 
+// Keys the editor does not use go on to the host's window, where the host's shortcuts are; keys the
+// host itself sent on are used or dropped, never sent back.
+TEST_F(EditorInputWindowTest, KeysTheEditorDoesNotUseReachTheHostsWindow) {
+    using Keys = std::vector<std::string>;
+    XembedHost host(parent);
+    click(180, 215);  // focuses Decay
+    const struct {
+        const char* what;
+        std::function<void()> type;
+        Keys reaching;
+        bool raisesDecay;
+    } cases[] = {
+        {"Space on a knob", [&] { key(XK_space); }, {"+space", "-space"}, false},
+        {"Ctrl+S", [&] { parent.chord(XK_Control_L, XK_s); },
+         {"+Control_L", "+Control+s", "-Control+s", "-Control+Control_L"}, false},
+        {"Up", [&] { key(XK_Up); }, {}, true},
+        {"Shift+Up", [&] { key(XK_Up, true); }, {"+Shift_L", "-Shift_L"}, true},
+        {"Ctrl+Up", [&] { parent.chord(XK_Control_L, XK_Up); },
+         {"+Control_L", "+Control+Up", "-Control+Up", "-Control+Control_L"}, false},
+        {"F5", [&] { key(XK_F5); }, {"+F5", "-F5"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double before = value(kDecay);
+        host.keys.clear();
+        c.type();
+        pump(40);
+        host.serve();
+        EXPECT_EQ(host.keys, c.reaching);
+        EXPECT_EQ(value(kDecay) > before, c.raisesDecay);
+    }
+
+    host.embed(editorWindow());
+    pump();
+    const double before = value(kDecay);
+    host.keys.clear();
+    for (const unsigned long keysym : {XK_space, XK_F5, XK_Up}) host.sendKey(keysym);
+    pump(40);
+    host.serve();
+    EXPECT_EQ(host.keys, Keys{}) << "the host's own keys do not come back to it";
+    EXPECT_NEAR(value(kDecay), before + 0.01, 1e-9) << "and the editor uses those it has a use for";
+}
+
+// With a host that embeds by XEmbed, the editor asks it for the focus and follows its focus
+// messages; the X input focus stays where the host has it.
+TEST_F(EditorInputWindowTest, AnEmbedderIsAskedForTheFocusWhichFollowsItsMessages) {
+    XembedHost host(parent);
+    host.embed(editorWindow());
+    pump();
+    click(338, 16);  // Help
+    host.serve();
+    EXPECT_GE(host.focusRequests, 1) << "the click asked the embedder for the focus";
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(parent.display, &focus, &revert);
+    EXPECT_NE(focus, editorWindow()) << "and took none itself";
+    host.focusIn();
+    ASSERT_TRUE(closeTo(shot().rgb(kMenuProbeX, kMenuProbeY), kMenuPanel, 2)) << "the menu is open";
+    host.focusOut();
+    EXPECT_FALSE(closeTo(shot().rgb(kMenuProbeX, kMenuProbeY), kMenuPanel, 2)) << "the focus went: the menu closed";
+}
+
 TEST_F(EditorInputWindowTest, MenuAboutAndGuideOverlaysWithTheirKeysAndLinks) {
     RecordedLinks links;
     EXPECT_FALSE(closeTo(shot().rgb(kMenuProbeX, kMenuProbeY), kMenuPanel, 2)) << "no menu yet";
@@ -254,6 +337,7 @@ TEST_F(EditorInputWindowTest, MenuAboutAndGuideOverlaysWithTheirKeysAndLinks) {
     click(255, 312);  // Lumeo plugin page
     pump(300);
     EXPECT_EQ(links.opened(), std::string(lumeokit::product::kWebSite) + "/\n" + lumeokit::product::kProductPageUrl + "\n");
+    EXPECT_EQ(zombieChildren(), 0) << "each finished opener is collected at once";
     key(XK_Escape);
     EXPECT_TRUE(closeTo(shot().rgb(kHeaderProbeX, kHeaderProbeY), kMenuPanel, 2)) << "Escape closed About";
 

@@ -8,6 +8,8 @@ namespace {
 
 using EditorWindowTest = X11EditorTest;
 
+std::vector<int32> corners(const ViewRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
 TEST_F(EditorWindowTest, AttachesAsAnXembedChildAndGivesTheRunLoopBackOnRemoval) {
     EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
     EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
@@ -74,6 +76,67 @@ TEST_F(EditorWindowTest, AHostDestroyingTheParentFirstLeavesRemovedAndANewAttach
     const auto kids = third.children();
     ASSERT_EQ(kids.size(), 1u);
     EXPECT_TRUE(closeTo(WindowImage(third.display, kids[0], 360, 510).rgb(10, 10), 0x24292A, 2));
+}
+
+// Hosts that let the user enlarge the window around a view that cannot be resized fix its size once
+// the view asks for the size it has.
+TEST_F(EditorWindowTest, OnceAttachedTheViewAsksTheHostOnceForTheSizeItHas) {
+    EXPECT_EQ(view->canResize(), kResultFalse);
+    frame.answersWithOnSize = true;
+    ASSERT_EQ(attach(), kResultOk);
+    pump(300);
+    ASSERT_EQ(frame.resizes.size(), 1u) << "one request; the host's onSize with that size asks nothing more";
+    EXPECT_EQ(corners(frame.resizes[0]), corners({0, 0, 360, 510}));
+
+    IPlugViewContentScaleSupport* scaling = nullptr;
+    ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)), kResultOk);
+    EXPECT_EQ(scaling->setContentScaleFactor(2.0f), kResultOk);
+    scaling->release();
+    ASSERT_EQ(view->removed(), kResultOk);
+    ASSERT_EQ(attach(), kResultOk);
+    pump(300);
+    ASSERT_EQ(frame.resizes.size(), 3u) << "the scale's request, then one for the attach again";
+    EXPECT_EQ(corners(frame.resizes[2]), corners({0, 0, 720, 1020}));
+    EXPECT_EQ(view->canResize(), kResultFalse);
+}
+
+// A host may size the editor's window larger than the view without onSize; what lies outside the
+// view is the panel colour, also after another window covered it and went away.
+TEST_F(EditorWindowTest, AWindowLargerThanTheViewIsFilledOutsideItAfterEveryExposure) {
+    constexpr uint32_t kPanel = 0x162228;
+    ASSERT_EQ(attach(), kResultOk);
+    pump(100);
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{419, 510}, Size{360, 600}, Size{500, 700}}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        XResizeWindow(parent.display, editorWindow(), size.width, size.height);
+        XSync(parent.display, False);
+        pump(100);
+        // A window of another program over the editor, then gone.
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = 0xFF00FF;
+        const Window cover = XCreateWindow(parent.display, DefaultRootWindow(parent.display), 0, 0, 600, 800, 0,
+                                           CopyFromParent, InputOutput, CopyFromParent,
+                                           CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(parent.display, cover);
+        XSync(parent.display, False);
+        pump(100);
+        XDestroyWindow(parent.display, cover);
+        XSync(parent.display, False);
+
+        const WindowImage image = shot(size.width, size.height);
+        ASSERT_TRUE(image.ok());
+        EXPECT_EQ(image.rgb(10, 10), 0x24292Au) << "the view is drawn as before";
+        for (const auto& [x, y] : {std::pair{360, 5}, std::pair{size.width - 1, 300}, std::pair{10, 510},
+                                   std::pair{size.width - 1, size.height - 1}}) {
+            const bool outsideView = x >= 360 || y >= 510;
+            if (!outsideView || x >= size.width || y >= size.height) continue;
+            EXPECT_EQ(image.rgb(x, y), kPanel) << std::hex << image.rgb(x, y) << std::dec << " at " << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(EditorWindowTest, ScreenshotsShowHeaderAccentAndArtworkAtBothScales) {

@@ -80,11 +80,8 @@ uint32 PLUGIN_API Plugin::getLatencySamples() { return static_cast<uint32>(engin
 tresult PLUGIN_API Plugin::setupProcessing(Vst::ProcessSetup& setup) {
     const double rate = setup.sampleRate;
     if (!std::isfinite(rate) || rate < kMinSampleRate || rate > kMaxSampleRate ||
-        setup.maxSamplesPerBlock < 1 || static_cast<uint32>(setup.symbolicSampleSize) > Vst::kSample64) {
-        // The engine is tuned for an earlier setup, not the one the host now runs: none may start.
-        prepared_ = false;
+        setup.maxSamplesPerBlock < 1 || static_cast<uint32>(setup.symbolicSampleSize) > Vst::kSample64)
         return kInvalidArgument;
-    }
     sampleRate_.store(rate, std::memory_order_relaxed);
     try {
         engine_.prepare(rate);

@@ -120,7 +120,7 @@ void setupProcessing(Host& h, FuzzedDataProvider& in) {
                        static_cast<uint32>(setup.symbolicSampleSize) <= 1;
     const tresult result = h.processor->setupProcessing(setup);
     require(result == (valid ? kResultOk : kInvalidArgument), "setupProcessing answer", result);
-    h.prepared = valid;  // a refused setup leaves nothing prepared
+    if (valid) h.prepared = true;
 }
 
 void setActive(Host& h, FuzzedDataProvider& in) {

@@ -117,20 +117,17 @@ TEST_F(Processing, SetupAcceptsTheRateRangeAndRejectsEverythingElse) {
         {48000.0, 512, 2},               {48000.0, 512, -1},
         {8000.0, 512, Vst::kSample32},   {384000.0, 512, Vst::kSample32},
     };
-    AudioBus<float> in(2, 16), out(2, 16);
+    ASSERT_EQ(setup(96000.0), kResultOk);
+    const uint32 tail = plugin->getTailSamples();
     for (const Case& c : rejected) {
-        ASSERT_EQ(setup(96000.0), kResultOk);
-        const uint32 tail = plugin->getTailSamples();
         EXPECT_EQ(setup(c.rate, c.maxBlock, c.sampleSize), kInvalidArgument) << c.rate << " " << c.maxBlock;
-        // The rate of the last accepted setup stays, but the engine tuned for it is not the one asked for.
+        // The rate and the prepared engine of the last accepted setup stay.
         EXPECT_EQ(plugin->getTailSamples(), tail);
         EXPECT_EQ(plugin->getLatencySamples(), 71u);
-        EXPECT_EQ(plugin->setActive(true), kNotInitialized) << c.rate << " " << c.maxBlock;
-        EXPECT_EQ(run(&in, &out, 16), kNotInitialized);
     }
-    ASSERT_EQ(setup(44100.0), kResultOk);
-    EXPECT_EQ(plugin->setActive(true), kResultOk) << "an accepted setup makes up for the refused one";
-    EXPECT_EQ(run(&in, &out, 16), kResultOk);
+    // A refused setup changes nothing: the host may still activate with the one it had accepted, as the
+    // SDK's validator does after offering rates we refuse.
+    EXPECT_EQ(plugin->setActive(true), kResultOk);
 }
 
 TEST_F(Processing, NothingRunsBeforeASuccessfulSetup) {

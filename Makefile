@@ -5,7 +5,7 @@ WIN := build/win
 WINEPREFIX := $(abspath $(WIN))/wine
 CTEST_FLAGS ?= --output-on-failure
 
-.PHONY: all deps linux win wine-prefix test test-linux test-win test-asan test-tsan validate fuzz bench demo dist install clean
+.PHONY: all deps linux win wine-prefix test test-linux test-win test-asan test-tsan validate fuzz bench demo dist install uninstall clean
 
 all: linux win
 
@@ -109,14 +109,22 @@ dist: linux win
 	cd $(DIST) && sha256sum * > SHA256SUMS
 	@ls -1 $(DIST)
 
-# The Linux bundle into ~/.vst3, or into $(DESTDIR)$(PREFIX)/lib/vst3 when either is given; an
-# earlier installation is replaced.
-VST3_DIR = $(if $(DESTDIR)$(PREFIX),$(DESTDIR)$(PREFIX)/lib/vst3,$(HOME)/.vst3)
-install: linux
+# The built Linux bundle into ~/.vst3, or for all users into $(DESTDIR)$(PREFIX)/lib/vst3, PREFIX
+# being /usr/local unless given; an earlier installation is replaced. Only a copy: nothing is built
+# or installed with apt, so neither needs root for a folder the caller may write.
+VST3_DIR = $(if $(DESTDIR)$(PREFIX),$(DESTDIR)$(or $(PREFIX),/usr/local)/lib/vst3,$(HOME)/.vst3)
+BUILT_BUNDLE = $(LINUX)/Orvex Lumeo.vst3
+install:
+	@[ -f "$(BUILT_BUNDLE)/Contents/x86_64-linux/Orvex Lumeo.so" ] || \
+	  { echo "install: $(BUILT_BUNDLE) is not built; run make linux first" >&2; exit 1; }
 	mkdir -p "$(VST3_DIR)"
 	rm -rf "$(VST3_DIR)/Orvex Lumeo.vst3"
-	cp -R "$(LINUX)/Orvex Lumeo.vst3" "$(VST3_DIR)/"
+	cp -R "$(BUILT_BUNDLE)" "$(VST3_DIR)/"
 	@echo "Installed $(VST3_DIR)/Orvex Lumeo.vst3"
+
+uninstall:
+	rm -rf "$(VST3_DIR)/Orvex Lumeo.vst3"
+	@echo "Removed $(VST3_DIR)/Orvex Lumeo.vst3"
 
 clean:
 	rm -rf build

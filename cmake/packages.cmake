@@ -22,7 +22,7 @@ else()
 endif()
 # Packages of another version left from earlier builds must not be shipped with these.
 file(GLOB stale_packages ${LUMEO_DIST_DIR}/*)
-list(REMOVE_ITEM stale_packages ${LUMEO_ARCHIVE} ${LUMEO_INSTALLER} ${LUMEO_DEBUG_INFO} ${LUMEO_DEB})
+list(REMOVE_ITEM stale_packages ${LUMEO_DIST_DIR}/updates ${LUMEO_ARCHIVE} ${LUMEO_INSTALLER} ${LUMEO_DEBUG_INFO} ${LUMEO_DEB})
 if(stale_packages)
   file(REMOVE ${stale_packages})
 endif()

@@ -1,6 +1,6 @@
 // The manifests a release build publishes, judged by the update check as a user's copy of this
-// release would judge them on this system: its own release's manifest says it is up to date, the
-// one made the same way for the next release offers that release.
+// release would judge them on the oldest system it supports: its own release's manifest says it is
+// up to date, the one made the same way for the next release offers that release.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,14 +12,25 @@
 #include "updates/session.h"
 #if defined(_WIN32)
 #include "updates/win32/windows_version.h"
-using SystemVersion = orvex::updates::WindowsVersion;
+using SystemOs = orvex::updates::WindowsVersion;
 #else
 #include "updates/linux/kernel_version.h"
-using SystemVersion = orvex::updates::KernelVersion;
+using SystemOs = orvex::updates::KernelVersion;
 #endif
 
 namespace orvex::updates {
 namespace {
+
+// The system's own name for itself, which picks the manifest asked for, at the oldest version the
+// build supports (the test prefix's Wine claims Windows 7, older than any release supports).
+class OldestSupportedOs final : public OsInfo {
+ public:
+  std::string_view osName() const override { return system_.osName(); }
+  std::optional<VersionTriple> osVersion() const override { return VersionTriple{LUMEO_MIN_OS}; }
+
+ private:
+  SystemOs system_;
+};
 
 // Serves the files of a folder laid out as the web host is, as JSON.
 class WebRootTransport final : public Transport {
@@ -54,7 +65,7 @@ class PublishedManifest : public ::testing::TestWithParam<PublishedCase> {};
 
 TEST_P(PublishedManifest, IsJudgedByThisRelease) {
   testing::FakeClock clock;
-  SystemVersion os;
+  OldestSupportedOs os;
   WebRootTransport transport(GetParam().webRoot);
   testing::FakeScheduler scheduler;
   const Platform platform(clock, os, transport, scheduler);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """install_test.py SOURCE_DIR BUILD_DIR: `make install` and `make uninstall` put the built bundle
 where a user or an administrator expects it and take it away again, as an unprivileged user with
-nothing on the PATH but what a copy needs (no package installer, no compiler, no CMake)."""
+nothing on the PATH but what a copy needs (no package installer, no compiler, no CMake) and nothing
+of the tree but the Makefile and the built bundle, copied where that user can read them."""
 import filecmp
 import os
 import shutil
@@ -32,7 +33,7 @@ def make(root: Path, target: str, variables: dict, linux_build: Path):
     for tool in ("make", "mkdir", "rm", "cp", "rmdir"):
         if not (tools / tool).exists():
             (tools / tool).symlink_to(shutil.which(tool))
-    arguments = ["make", "--no-print-directory", "-C", str(source), target, f"LINUX={linux_build}"]
+    arguments = ["make", "--no-print-directory", "-C", str(root / "tree"), target, f"LINUX={linux_build}"]
     arguments += [f"{name}={value}" for name, value in variables.items()]
     environment = {"PATH": str(tools), "HOME": str(root / "home")}
     return subprocess.run([shutil.which("setpriv"), f"--reuid={UNPRIVILEGED}", f"--regid={UNPRIVILEGED}", "--clear-groups",
@@ -56,9 +57,13 @@ def folder_for(root: Path, variables: dict) -> Path:
     return root / "home/.vst3"
 
 
-with tempfile.TemporaryDirectory() as scratch:
+with tempfile.TemporaryDirectory(dir="/tmp") as scratch:
     root = Path(scratch)
     os.chmod(root, 0o777)
+    (root / "tree").mkdir()
+    shutil.copy(source / "Makefile", root / "tree")
+    built = root / "tree/build/linux"
+    shutil.copytree(build / BUNDLE, built / BUNDLE)
     (root / "home").mkdir(mode=0o777)
     os.chown(root / "home", UNPRIVILEGED, UNPRIVILEGED)
     stage = root / "stage"
@@ -72,20 +77,20 @@ with tempfile.TemporaryDirectory() as scratch:
     os.chown(stage, UNPRIVILEGED, UNPRIVILEGED)
     for case, variables in cases.items():
         folder = folder_for(root, variables)
-        check(f"{case}: install", make(root, "install", variables, build), True, str(folder / BUNDLE))
+        check(f"{case}: install", make(root, "install", variables, built), True, str(folder / BUNDLE))
         if not (folder / BUNDLE).is_dir() or not same_tree(build / BUNDLE, folder / BUNDLE):
             problems.append(f"{case}: {folder / BUNDLE} is not a copy of the built bundle")
             continue
         # Installing again replaces the earlier copy; a neighbour in the folder stays.
         (folder / BUNDLE / "left-over").write_text("from an earlier version")
         (folder / "Other.vst3").mkdir()
-        check(f"{case}: install again", make(root, "install", variables, build), True)
+        check(f"{case}: install again", make(root, "install", variables, built), True)
         if (folder / BUNDLE / "left-over").exists():
             problems.append(f"{case}: installing again kept a file of the earlier installation")
-        check(f"{case}: uninstall", make(root, "uninstall", variables, build), True, str(folder / BUNDLE))
+        check(f"{case}: uninstall", make(root, "uninstall", variables, built), True, str(folder / BUNDLE))
         if (folder / BUNDLE).exists() or not (folder / "Other.vst3").is_dir():
             problems.append(f"{case}: uninstall did not remove exactly {folder / BUNDLE}")
-        check(f"{case}: uninstall again", make(root, "uninstall", variables, build), True)
+        check(f"{case}: uninstall again", make(root, "uninstall", variables, built), True)
 
     unbuilt = root / "unbuilt"
     unbuilt.mkdir()

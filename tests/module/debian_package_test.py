@@ -3,13 +3,14 @@
 every shared library the module needs, is clean under lintian, and dpkg installs it (the bundle in
 /usr/lib/vst3, byte for byte) and removes it again without a trace. dpkg works on a root folder and
 a copy of this system's package database of its own, so the machine's installation is untouched."""
-import filecmp
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
 from pathlib import Path
+
+from same_tree import same_tree
 
 deb, bundle = Path(sys.argv[1]), Path(sys.argv[2])
 PACKAGE = "orvex-lumeo"
@@ -22,15 +23,6 @@ def run(*arguments, check=True):
     if check and result.returncode != 0:
         sys.exit(f"{' '.join(arguments)} failed:\n{result.stdout}{result.stderr}")
     return result
-
-
-def same_tree(a: Path, b: Path) -> bool:
-    compare = filecmp.dircmp(a, b)
-    if compare.left_only or compare.right_only or compare.funny_files:
-        return False
-    if filecmp.cmpfiles(a, b, compare.common_files, shallow=False)[1:] != ([], []):
-        return False
-    return all(same_tree(a / d, b / d) for d in compare.common_dirs)
 
 
 def field(name: str) -> str:

@@ -3,7 +3,6 @@
 where a user or an administrator expects it and take it away again, as an unprivileged user with
 nothing on the PATH but what a copy needs (no package installer, no compiler, no CMake) and nothing
 of the tree but the Makefile and the built bundle, copied where that user can read them."""
-import filecmp
 import os
 import shutil
 import subprocess
@@ -11,19 +10,12 @@ import sys
 import tempfile
 from pathlib import Path
 
+from same_tree import same_tree
+
 source, build = Path(sys.argv[1]), Path(sys.argv[2])
 BUNDLE = "Orvex Lumeo.vst3"
 UNPRIVILEGED = 65534  # nobody
 problems = []
-
-
-def same_tree(a: Path, b: Path) -> bool:
-    compare = filecmp.dircmp(a, b)
-    if compare.left_only or compare.right_only or compare.funny_files:
-        return False
-    if filecmp.cmpfiles(a, b, compare.common_files, shallow=False)[1:] != ([], []):
-        return False
-    return all(same_tree(a / d, b / d) for d in compare.common_dirs)
 
 
 def make(root: Path, target: str, variables: dict, linux_build: Path):

@@ -112,7 +112,8 @@ dist: linux win
 	@cd $(DIST) && find . -type f -printf '%P\n' | LC_ALL=C sort
 
 # Two clean clones of the commit checked out, each built with make dist in a folder of its own:
-# every release file must be byte for byte the same (SHA256SUMS compared; never signed here).
+# every release file, and every module and bundle file they hold, must be byte for byte the same
+# (never signed here: a signature carries the time it was made).
 REPRODUCE := build/reproduce
 COMMIT = $(shell git rev-parse HEAD)
 verify-reproducible:
@@ -122,9 +123,10 @@ verify-reproducible:
 	  git clone -q --no-checkout . $(REPRODUCE)/$$copy && git -C $(REPRODUCE)/$$copy checkout -q --detach $(COMMIT) && \
 	  $(MAKE) -C $(REPRODUCE)/$$copy dist LUMEO_GPG_KEY= > $(REPRODUCE)/$$copy.log 2>&1 || \
 	  { echo "verify-reproducible: make dist failed in $(REPRODUCE)/$$copy, see $$copy.log"; exit 1; }; \
+	  packaging/release-sums.sh $(REPRODUCE)/$$copy > $(REPRODUCE)/$$copy.sums; \
 	done
-	@if diff $(REPRODUCE)/first/$(DIST)/SHA256SUMS $(REPRODUCE)/second/$(DIST)/SHA256SUMS; then \
-	  echo "verify-reproducible: both builds of $(COMMIT) made the same files:"; cat $(REPRODUCE)/first/$(DIST)/SHA256SUMS; \
+	@if diff $(REPRODUCE)/first.sums $(REPRODUCE)/second.sums; then \
+	  echo "verify-reproducible: both builds of $(COMMIT) made the same files:"; cat $(REPRODUCE)/first.sums; \
 	else echo "verify-reproducible: the files above differ between the two builds of $(COMMIT)"; exit 1; fi
 
 # The built Linux bundle into ~/.vst3, or for all users into $(DESTDIR)$(PREFIX)/lib/vst3, PREFIX

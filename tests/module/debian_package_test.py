@@ -3,6 +3,7 @@
 every shared library the module needs, is clean under lintian, and dpkg installs it (the bundle in
 /usr/lib/vst3, byte for byte) and removes it again without a trace. dpkg works on a root folder and
 a copy of this system's package database of its own, so the machine's installation is untouched."""
+import os
 import re
 import shutil
 import subprocess
@@ -16,6 +17,8 @@ deb, bundle = Path(sys.argv[1]), Path(sys.argv[2])
 PACKAGE = "orvex-lumeo"
 DOC = f"usr/share/doc/{PACKAGE}"
 problems = []
+# The tools' messages are read in English.
+os.environ["LC_ALL"] = "C"
 
 
 def run(*arguments, check=True):

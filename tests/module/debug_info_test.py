@@ -2,6 +2,7 @@
 """debug_info_test.py MODULE DEBUG_FILE SOURCE_DIR SOURCE_PREFIX: the shipped module is stripped and
 links to its debug information, kept in a file of its own, from which an address in a crash report
 reads back as a place in this source tree, named SOURCE_PREFIX wherever it was built."""
+import os
 import re
 import subprocess
 import sys
@@ -11,6 +12,8 @@ from pathlib import Path
 
 module, debug_file, source, prefix = (Path(a) for a in sys.argv[1:5])
 problems = []
+# The tools' messages are read in English.
+os.environ["LC_ALL"] = "C"
 
 
 def run(*arguments) -> str:

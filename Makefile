@@ -5,7 +5,7 @@ WIN := build/win
 WINEPREFIX := $(abspath $(WIN))/wine
 CTEST_FLAGS ?= --output-on-failure
 
-.PHONY: all deps linux win wine-prefix test test-linux test-win test-asan test-tsan validate fuzz bench demo dist install clean
+.PHONY: all deps linux win wine-prefix test test-linux test-win test-asan test-tsan validate fuzz bench demo dist verify-reproducible install uninstall clean
 
 all: linux win
 
@@ -100,23 +100,51 @@ demo: linux win
 	@echo "Impulse response at the defaults:            build/demo/impulse-response.wav"
 	@echo "Its energy decay per octave band and RT60s:  build/demo/impulse-response.png"
 
-# The release files: the Windows installer and zip, the Linux tar.gz, and SHA256SUMS of the three.
+# The release files of both builds: the Windows installer and zip, the Linux tar.gz, Debian package
+# and debug information, the update manifests under updates/ as the web host serves them, and
+# SHA256SUMS of them all, signed when LUMEO_GPG_KEY names a key in the caller's GnuPG keyring.
 DIST := build/dist
 dist: linux win
 	rm -rf $(DIST)
 	mkdir -p $(DIST)
-	cp $(WIN)/dist/* $(LINUX)/dist/* $(DIST)/
-	cd $(DIST) && sha256sum * > SHA256SUMS
-	@ls -1 $(DIST)
+	cp -R $(WIN)/dist/. $(LINUX)/dist/. $(DIST)/
+	packaging/checksums.sh $(DIST)
+	@cd $(DIST) && find . -type f -printf '%P\n' | LC_ALL=C sort
 
-# The Linux bundle into ~/.vst3, or into $(DESTDIR)$(PREFIX)/lib/vst3 when either is given; an
-# earlier installation is replaced.
-VST3_DIR = $(if $(DESTDIR)$(PREFIX),$(DESTDIR)$(PREFIX)/lib/vst3,$(HOME)/.vst3)
-install: linux
+# Two clean clones of the commit checked out, each built with make dist in a folder of its own:
+# every release file, and every module and bundle file they hold, must be byte for byte the same
+# (never signed here: a signature carries the time it was made).
+REPRODUCE := build/reproduce
+COMMIT = $(shell git rev-parse HEAD)
+verify-reproducible:
+	@[ -z "$$(git status --porcelain)" ] || echo "verify-reproducible: uncommitted changes are not built, only $(COMMIT)"
+	rm -rf $(REPRODUCE)
+	for copy in first second; do \
+	  git clone -q --no-checkout . $(REPRODUCE)/$$copy && git -C $(REPRODUCE)/$$copy checkout -q --detach $(COMMIT) && \
+	  $(MAKE) -C $(REPRODUCE)/$$copy dist LUMEO_GPG_KEY= > $(REPRODUCE)/$$copy.log 2>&1 || \
+	  { echo "verify-reproducible: make dist failed in $(REPRODUCE)/$$copy, see $$copy.log"; exit 1; }; \
+	  packaging/release-sums.sh $(REPRODUCE)/$$copy > $(REPRODUCE)/$$copy.sums; \
+	done
+	@if diff $(REPRODUCE)/first.sums $(REPRODUCE)/second.sums; then \
+	  echo "verify-reproducible: both builds of $(COMMIT) made the same files:"; cat $(REPRODUCE)/first.sums; \
+	else echo "verify-reproducible: the files above differ between the two builds of $(COMMIT)"; exit 1; fi
+
+# The built Linux bundle into ~/.vst3, or for all users into $(DESTDIR)$(PREFIX)/lib/vst3, PREFIX
+# being /usr/local unless given; an earlier installation is replaced. Only a copy: nothing is built
+# or installed with apt, so neither needs root for a folder the caller may write.
+VST3_DIR = $(if $(DESTDIR)$(PREFIX),$(DESTDIR)$(or $(PREFIX),/usr/local)/lib/vst3,$(HOME)/.vst3)
+BUILT_BUNDLE = $(LINUX)/Orvex Lumeo.vst3
+install:
+	@[ -f "$(BUILT_BUNDLE)/Contents/x86_64-linux/Orvex Lumeo.so" ] || \
+	  { echo "install: $(BUILT_BUNDLE) is not built; run make linux first" >&2; exit 1; }
 	mkdir -p "$(VST3_DIR)"
 	rm -rf "$(VST3_DIR)/Orvex Lumeo.vst3"
-	cp -R "$(LINUX)/Orvex Lumeo.vst3" "$(VST3_DIR)/"
+	cp -R "$(BUILT_BUNDLE)" "$(VST3_DIR)/"
 	@echo "Installed $(VST3_DIR)/Orvex Lumeo.vst3"
+
+uninstall:
+	rm -rf "$(VST3_DIR)/Orvex Lumeo.vst3"
+	@echo "Removed $(VST3_DIR)/Orvex Lumeo.vst3"
 
 clean:
 	rm -rf build

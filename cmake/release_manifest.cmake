@@ -1,0 +1,42 @@
+# The update manifests a release publishes, made from the same facts the update check is built
+# with: the product id and version (source/module/product.h), the release sequence
+# (source/updates/release_identity.h) and the oldest system the module runs on.
+file(STRINGS ${CMAKE_SOURCE_DIR}/source/module/product.h product_id REGEX "^#define LUMEO_PRODUCT_ID ")
+string(REGEX REPLACE ".*\"([^\"]*)\".*" "\\1" LUMEO_PRODUCT_ID "${product_id}")
+file(STRINGS ${CMAKE_SOURCE_DIR}/source/updates/release_identity.h sequence_line
+     REGEX "kThisReleaseSequence = [0-9]+;")
+string(REGEX MATCH "= ([0-9]+)" sequence_line "${sequence_line}")
+set(LUMEO_RELEASE_SEQUENCE ${CMAKE_MATCH_1})
+
+# Windows clients read the shared manifest, every other system one of its own folder (as the
+# update check's request path says).
+if(WIN32)
+  set(LUMEO_MANIFEST_OS windows)
+  set(LUMEO_MANIFEST_PATH updates/v1/${LUMEO_PRODUCT_ID}.json)
+  # The Windows the build targets (_WIN32_WINNT 0x0A00).
+  set(LUMEO_MIN_OS 10.0.0)
+else()
+  set(LUMEO_MANIFEST_OS linux)
+  set(LUMEO_MANIFEST_PATH updates/v1/linux/${LUMEO_PRODUCT_ID}.json)
+  # The kernel the C library the module links with asks for, from its ABI note.
+  execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=libc.so.6
+                  OUTPUT_VARIABLE libc OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND readelf -n ${libc} OUTPUT_VARIABLE libc_notes)
+  if(NOT libc_notes MATCHES "ABI: ([0-9]+\\.[0-9]+\\.[0-9]+)")
+    message(FATAL_ERROR "No ABI note in ${libc}: cannot tell the oldest kernel the module runs on")
+  endif()
+  set(LUMEO_MIN_OS ${CMAKE_MATCH_1})
+endif()
+
+# lumeo_release_manifest(OUTPUT VERSION SEQUENCE): the manifest listing that one release of this
+# platform's build.
+function(lumeo_release_manifest output version sequence)
+  set(generator ${CMAKE_SOURCE_DIR}/packaging/release_manifest.py)
+  add_custom_command(OUTPUT ${output}
+    COMMAND python3 ${generator} --product ${LUMEO_PRODUCT_ID} --version ${version} --sequence ${sequence}
+            --os ${LUMEO_MANIFEST_OS} --min-os ${LUMEO_MIN_OS} ${output}
+    DEPENDS ${generator} ${CMAKE_SOURCE_DIR}/source/module/product.h
+            ${CMAKE_SOURCE_DIR}/source/updates/release_identity.h
+    COMMENT "Writing the update manifest of ${version} (release ${sequence}) for ${LUMEO_MANIFEST_OS}"
+    VERBATIM)
+endfunction()

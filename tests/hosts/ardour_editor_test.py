@@ -93,6 +93,19 @@ def run(args, env, what, seconds=120):
     return done.stdout
 
 
+# Up to the newline, which Xvfb may write on its own: closing the pipe before it would kill Xvfb.
+def read_line(fd, seconds):
+    deadline = time.monotonic() + seconds
+    line = b""
+    while not line.endswith(b"\n"):
+        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+        chunk = os.read(fd, 16) if ready else b""
+        if not chunk:
+            break
+        line += chunk
+    return line.decode().strip()
+
+
 def require_tools():
     missing = [tool for tool in TOOLS if not shutil.which(tool)]
     if not os.access(SCANNER, os.X_OK):
@@ -171,11 +184,11 @@ class Desktop:
 
     def start_display(self):
         read_end, write_end = os.pipe()
+        # No reset when the last client leaves: Xvfb would write its number again, into a closed pipe.
         self.start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-                            "-nolisten", "tcp"], pass_fds=(write_end,))
+                            "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,))
         os.close(write_end)
-        ready, _, _ = select.select([read_end], [], [], START_SECONDS)
-        number = os.read(read_end, 16).decode().strip() if ready else ""
+        number = read_line(read_end, START_SECONDS)
         os.close(read_end)
         if not number:
             raise Failure("Xvfb did not start:\n" + self.log("xvfb"))
@@ -357,10 +370,8 @@ def check_space_after_click(editor, osc):
         editor.wait_for("Ardour's transport did not stop", lambda: osc.transport_speed() == 0)
 
 
-def check_strip_repainted(editor):
-    strip = (VIEW_WIDTH, 0, editor.width - VIEW_WIDTH, editor.height)
-    if not strip[2]:
-        return
+# The whole window, strip beyond the 360 px view and all, must be painted again once uncovered.
+def check_window_repainted(editor):
     margin = 40
     cover = subprocess.Popen([
         "xmessage", "-buttons", "", "-xrm", "*background: #ff00ff", "-xrm", "*foreground: #ff00ff", "-xrm",
@@ -368,25 +379,36 @@ def check_strip_repainted(editor):
         f"{editor.width + 2 * margin}x{editor.height + 2 * margin}+{editor.x - margin}+{editor.y - margin}", " "],
         env=editor.desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        editor.wait_for("another window did not cover the editor",
-                        lambda: covered_share(editor.desktop.grab(*editor.absolute(*strip[:2]), *strip[2:])) > 0.95)
+        editor.wait_for("another window did not cover the editor", lambda: all(cover_columns(editor)))
     finally:
         cover.terminate()
         cover.wait()
-    editor.wait_for(f"the strip beyond the view ({strip[2]} px) kept the other window's pixels",
-                    lambda: covered_share(editor.desktop.grab(*editor.absolute(*strip[:2]), *strip[2:])) == 0)
+    try:
+        editor.wait_for("the window was not painted again", lambda: not still_covered(editor))
+    except Failure:
+        columns = still_covered(editor)
+        if not columns:
+            raise
+        raise Failure(f"columns {columns[0]} to {columns[-1]} of the {editor.width} px window kept the other "
+                      f"window's pixels ({VIEW_WIDTH} px are the view)") from None
 
 
-def covered_share(image):
-    pixels = list(image.convert("RGB").getdata())
-    return sum(pixel == COVER_COLOUR for pixel in pixels) / len(pixels)
+# The window's columns, each as whether it shows the cover's colour from top to bottom.
+def cover_columns(editor):
+    image = editor.desktop.grab(editor.x, editor.y, editor.width, editor.height).convert("RGB")
+    pixels = image.load()
+    return [all(pixels[x, y] == COVER_COLOUR for y in range(editor.height)) for x in range(editor.width)]
+
+
+def still_covered(editor):
+    return [x for x, covered in enumerate(cover_columns(editor)) if covered]
 
 
 def run_checks(editor, osc):
     checks = [("Undo after a knob drag", lambda: check_undo_after_drag(editor)),
               ("a help menu row clicked with the mouse", lambda: check_help_row_click(editor)),
               ("Space reaches Ardour after a click in the editor", lambda: check_space_after_click(editor, osc)),
-              ("the strip beside the view repainted after a cover", lambda: check_strip_repainted(editor))]
+              ("the whole window repainted after another covered it", lambda: check_window_repainted(editor))]
     failed = 0
     for name, check in checks:
         try:

@@ -5,7 +5,7 @@ WIN := build/win
 WINEPREFIX := $(abspath $(WIN))/wine
 CTEST_FLAGS ?= --output-on-failure
 
-.PHONY: all deps linux win wine-prefix test test-linux test-win test-asan test-tsan validate fuzz bench demo dist verify-reproducible install uninstall clean
+.PHONY: all deps linux win wine-prefix test test-linux test-win test-hosts test-asan test-tsan validate fuzz bench demo dist verify-reproducible install uninstall clean
 
 all: linux win
 
@@ -30,6 +30,11 @@ test-linux: linux
 test-win: win wine-prefix
 	cd $(WIN) && WINEPREFIX=$(WINEPREFIX) xvfb-run -a -s "-screen 0 1600x1200x24" ctest $(CTEST_FLAGS) -j $(JOBS)
 	WINEPREFIX=$(WINEPREFIX) wineserver -k || true
+
+# The Linux bundle in a real host: Ardour 7's GUI under Xvfb and openbox, driven as a user would.
+# Debian's python3 runs it, for python3-pil.
+test-hosts: linux
+	/usr/bin/python3 tests/hosts/ardour_editor_test.py "$(LINUX)/Orvex Lumeo.vst3"
 
 # Everything CI runs: both builds natively and under Wine, and the native suite under ASan and UBSan.
 test: test-linux test-win test-asan

@@ -1,7 +1,6 @@
 #include "edit_history.h"
 
 #include <cmath>
-#include <limits>
 
 namespace lumeokit {
 
@@ -12,18 +11,7 @@ EditHistory::EditHistory(ParameterStore& store, EditHost& host) : store_(store),
         baseline_.values[i] = kDefaultNormalized[i];
         baseline_.sequences[i] = 0;
         gestureStart_[i] = kDefaultNormalized[i];
-        lastSent_[i] = std::numeric_limits<double>::quiet_NaN();
     }
-}
-
-bool EditHistory::isOwnEcho(ParamId id, double normalized) const {
-    return id < kParamCount && store_.shown(id) == lastSent_[id] &&
-           static_cast<float>(normalized) == static_cast<float>(lastSent_[id]);
-}
-
-void EditHistory::sendToHost(ParamId id, double v) {
-    lastSent_[id] = v;  // before the call: the host may answer inside it
-    host_.performEdit(id, v);
 }
 
 void EditHistory::takeStore() {
@@ -78,7 +66,7 @@ void EditHistory::changeValue(ParamId id, double v) {
     baseline_.values[id] = v;
     store_.publish(id, v);
     host_.setParameterObject(id, v);
-    sendToHost(id, v);
+    host_.performEdit(id, v);
     // A host that answers performEdit by setting the same value back has published again.
     noteSequence(id);
 }
@@ -133,7 +121,7 @@ void EditHistory::applySnapshot(const Snapshot& target) {
         const double v = clampNormalized(id, target[id]);
         store_.publish(id, v);
         host_.setParameterObject(id, v);
-        sendToHost(id, target[id]);
+        host_.performEdit(id, target[id]);
         host_.endEdit(id);
         noteSequence(id);
     }

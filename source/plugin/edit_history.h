@@ -1,7 +1,7 @@
 // Undo and redo of the user's own edits. One entry is one completed gesture on one parameter, kept as
 // the four values from before it. Any change that did not come through this history (automation, the
 // host's setParamNormalized, a state load) empties it the next time it looks; a host handing back
-// the value the history last sent is not such a change.
+// the value the plug-in holds, at the host's float precision, is not such a change (see Plugin).
 #pragma once
 
 #include <array>
@@ -41,10 +41,6 @@ public:
     bool canUndo();
     bool canRedo();
 
-    // Whether a value the host sets is only the history's own last edit of id coming back, rounded to
-    // the host's float precision (Ardour echoes every performEdit so), while the store still holds it.
-    bool isOwnEcho(ParamId id, double normalized) const;
-
     // After a state load: forget everything and take the store as it is now as the known state.
     // An open gesture stays open but will not be recorded.
     void reset();
@@ -60,7 +56,6 @@ private:
     void applySnapshot(const Snapshot& target);
     void takeStore();
     void noteSequence(ParamId id) { baseline_.sequences[id] = store_.sequence(id); }
-    void sendToHost(ParamId id, double v);
     static void pushBounded(std::vector<Snapshot>& stack, const Snapshot& snapshot);
 
     ParameterStore& store_;
@@ -69,7 +64,6 @@ private:
     std::vector<Snapshot> redoStack_;
     Baseline baseline_;
     Snapshot gestureStart_;
-    Snapshot lastSent_;  // NaN until a value of that id went to the host
     bool gestureStartValid_ = true;
     int32_t activeGesture_ = -1;
 };

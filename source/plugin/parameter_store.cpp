@@ -39,8 +39,12 @@ bool ParameterStore::pull(ProcessorParams& params) const {
 
 void ParameterStore::mirrorAutomation(ParamId id, double v, ProcessorParams& params) {
     params.current[id] = v;
-    if (entries_[id].sequence.load(std::memory_order_acquire) == params.seenSequence[id])
-        entries_[id].shown.store(v, std::memory_order_relaxed);
+    // Hosts hand the controller's own edits to the processor at float precision: the value shown,
+    // at that precision, stays as it is, exact.
+    StoreEntry& entry = entries_[id];
+    if (static_cast<float>(v) == static_cast<float>(entry.shown.load(std::memory_order_relaxed))) return;
+    if (entry.sequence.load(std::memory_order_acquire) == params.seenSequence[id])
+        entry.shown.store(v, std::memory_order_relaxed);
 }
 
 }  // namespace lumeokit

@@ -46,8 +46,10 @@ Vst::ParamValue PLUGIN_API Plugin::getParamNormalized(Vst::ParamID id) {
 tresult PLUGIN_API Plugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue value) {
     if (id >= kParamCount || !std::isfinite(value)) return kInvalidArgument;
     const double v = clampNormalized(id, value);
-    // Our own edit coming back changes nothing, and keeps the value exact.
-    if (history_.isOwnEcho(id, v)) return kResultOk;
+    // Hosts keep parameters as floats and hand them back: Ardour after every performEdit and its GUI
+    // timer, and with the value it read from us when a gesture begins. The value we hold, at that
+    // precision, is no change: it stays exact and the edit history stays.
+    if (static_cast<float>(v) == static_cast<float>(store_.shown(id))) return kResultOk;
     store_.publish(id, v);
     return SingleComponentEffect::setParamNormalized(id, v);
 }

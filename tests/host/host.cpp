@@ -106,6 +106,7 @@ tresult PLUGIN_API HostContext::queryInterface(const TUID iid, void** obj) {
 
 tresult PLUGIN_API RecordingHandler::beginEdit(Vst::ParamID id) {
     events.push_back({Kind::Begin, id, 0.0});
+    if (onBegin) onBegin(id);
     return kResultOk;
 }
 

@@ -60,7 +60,7 @@ public:
     uint32 PLUGIN_API release() override { return 1; }
 };
 
-// Records every edit call a plug-in makes toward the host; onPerform may answer at once.
+// Records every edit call a plug-in makes toward the host; onBegin and onPerform may answer at once.
 class RecordingHandler : public Vst::IComponentHandler {
 public:
     enum class Kind { Begin, Perform, End, Restart };
@@ -72,6 +72,7 @@ public:
     };
 
     std::vector<Event> events;
+    std::function<void(Vst::ParamID)> onBegin;
     std::function<void(Vst::ParamID, double)> onPerform;
 
     tresult PLUGIN_API beginEdit(Vst::ParamID id) override;

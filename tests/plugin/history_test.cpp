@@ -193,7 +193,7 @@ TEST_F(HistoryFixture, HostSetParamBetweenGesturesClearsBothStacks) {
     drag(kMixId, {0.6});
     plugin->undo();
     ASSERT_TRUE(plugin->canUndo() && plugin->canRedo());
-    plugin->setParamNormalized(kLowCutId, 0.0);  // the value it already has, never sent from here
+    plugin->setParamNormalized(kLowCutId, 0.25);  // a parameter no gesture here touched
     EXPECT_FALSE(plugin->canUndo());
     EXPECT_FALSE(plugin->canRedo());
 }
@@ -225,7 +225,8 @@ TEST_F(HistoryFixture, HostThatAnswersEveryPerformWithSetParamKeepsHistory) {
 }
 
 // Ardour hands every edit back through setParamNormalized rounded to float: at once inside
-// performEdit, and again later from its GUI timer. That is the plug-in's own edit, not an outside one.
+// performEdit, again later from its GUI timer, and the value it read from us when a gesture begins.
+// That is the plug-in's own value, not an outside change.
 struct FloatEchoFixture : HistoryFixture {
     void SetUp() override {
         HistoryFixture::SetUp();
@@ -258,6 +259,32 @@ TEST_F(FloatEchoFixture, EchoesInsideAndAfterPerformEditKeepTheHistory) {
     EXPECT_TRUE(plugin->canRedo());
 }
 
+TEST_F(FloatEchoFixture, AValueReadFromUsAndHandedBackBeforeAnyEditKeepsTheFirstGesture) {
+    handler.onBegin = [this](Vst::ParamID id) { timerEcho(id); };
+    drag(kDecayId, {0.7});  // the default 0.5637... is not exact as a float
+    EXPECT_EQ(values(), (std::vector<double>{0.0, 1.0, 0.7, 0.0}));
+    EXPECT_TRUE(plugin->canUndo());
+    plugin->undo();
+    EXPECT_EQ(values(), kDefaults) << "the default stays exact";
+}
+
+// Ardour also hands every edit to the processor as a point of its parameter queue, at float precision.
+TEST_F(FloatEchoFixture, EditsReachingTheProcessorAtFloatPrecisionKeepTheHistory) {
+    ProcessorParams audio;
+    handler.onPerform = [&](Vst::ParamID id, double v) {
+        plugin->store().pull(audio);
+        plugin->store().mirrorAutomation(id, static_cast<float>(v), audio);
+    };
+    drag(kDecayId, {0.6, 0.7});
+    drag(kLowCutId, {0.3});
+    EXPECT_EQ(values(), (std::vector<double>{0.0, 1.0, 0.7, 0.3})) << "the values shown stay exact";
+    ASSERT_TRUE(plugin->canUndo());
+    plugin->undo();
+    plugin->undo();
+    EXPECT_EQ(values(), kDefaults);
+    EXPECT_TRUE(plugin->canRedo());
+}
+
 TEST_F(FloatEchoFixture, OutsideChangesStillEmptyTheHistory) {
     const struct {
         const char* name;
@@ -265,7 +292,7 @@ TEST_F(FloatEchoFixture, OutsideChangesStillEmptyTheHistory) {
     } changes[] = {
         {"the host's own control", [&] { plugin->setParamNormalized(kMixId, 0.5); }},
         {"an earlier value of ours, not the last", [&] { echo(kMixId, 0.3); }},
-        {"a value never sent from here", [&] { echo(kDecayId, kDefaultNormalized[kDecayId]); }},
+        {"another parameter's value from the host", [&] { echo(kDecayId, 0.25); }},
         {"automation, then the host hands our value back",
          [&] {
              ProcessorParams audio;

@@ -14,7 +14,9 @@ if(WIN32)
   set(LUMEO_ARCHIVE ${LUMEO_DIST_DIR}/${package_base}-windows-x64.zip)
   set(LUMEO_INSTALLER ${LUMEO_DIST_DIR}/${package_base}-windows-x64-setup.exe)
   set(LUMEO_DEBUG_INFO ${LUMEO_DIST_DIR}/${package_base}-windows-x64.debug)
-  # The README and the licence that archive and installer carry.
+  # What makensis builds the installer from, and the README and the licence that archive and
+  # installer carry.
+  set(LUMEO_INSTALLER_FACTS ${CMAKE_BINARY_DIR}/packaging/windows-installer-facts.nsh)
   set(LUMEO_WINDOWS_DOCUMENTS "${CMAKE_BINARY_DIR}/packaging/${LUMEO_PRODUCT_NAME} README.txt"
                               "${CMAKE_BINARY_DIR}/packaging/${LUMEO_PRODUCT_NAME} Licence.txt")
 else()

@@ -117,8 +117,8 @@ appears among the reverb effects."
     UserInfo::GetAccountType
     Pop $0
     ${If} $0 != "admin"
-      MessageBox MB_ICONSTOP|MB_OK "Installing ${PRODUCT_NAME} for all users needs administrator \
-rights. Run this program as an administrator, or install it for yourself only." /SD IDOK
+      MessageBox MB_ICONSTOP|MB_OK "${PRODUCT_NAME} for all users is installed and removed with \
+administrator rights: run this program as an administrator." /SD IDOK
       SetErrorLevel ${ERROR_ELEVATION_REQUIRED}
       Quit
     ${EndIf}

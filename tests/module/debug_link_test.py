@@ -7,14 +7,9 @@ import sys
 import zlib
 from pathlib import Path
 
+from checklist import check, failures
+
 objdump, debug_file, modules = sys.argv[1], Path(sys.argv[2]), [Path(arg) for arg in sys.argv[3:]]
-failures = []
-
-
-def check(condition, what):
-    print(("ok      " if condition else "FAILED  ") + what)
-    if not condition:
-        failures.append(what)
 
 
 def sections(path):

@@ -23,6 +23,9 @@ import tempfile
 import time
 from pathlib import Path
 
+import checklist
+from checklist import check, failures
+
 ROOT = Path(__file__).resolve().parents[2]
 WINE_RUN = ROOT / "cmake/wine-run.sh"
 UNINSTALL_KEYS = {"all users": r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall",
@@ -34,24 +37,10 @@ ERROR_INVALID_PARAMETER = 87
 prefix, installer, bundle, probe, holder, runner, icon = (Path(arg) for arg in sys.argv[1:8])
 documents = [Path(arg) for arg in sys.argv[8:]]
 env = dict(os.environ, WINEPREFIX=str(prefix), WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-failures = []
-
-
-def check(condition, what):
-    print(("ok      " if condition else "FAILED  ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-    return condition
 
 
 def run(*command):
-    """Runs a command to its end; returns its exit code and output. The output goes through a file:
-    the wineserver that Wine starts would hold a pipe open for seconds after the program ended."""
-    with tempfile.TemporaryFile(mode="w+") as output:
-        code = subprocess.run([*map(str, command)], env=env, stdout=output, stderr=subprocess.STDOUT,
-                              timeout=300).returncode
-        output.seek(0)
-        return code, output.read()
+    return checklist.run(*command, env=env)
 
 
 def windows(*args):

@@ -9,32 +9,16 @@ unsigned; with one but no password file it fails and changes nothing."""
 import os
 import secrets
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 from pathlib import Path
 
+from checklist import check, failures, run
+
 ROOT = Path(__file__).resolve().parents[2]
 SIGN = ROOT / "packaging/sign.sh"
 prefix, module, module_test, installer_script, facts = (Path(arg) for arg in sys.argv[1:6])
-failures = []
-
-
-def check(condition, what):
-    print(("ok      " if condition else "FAILED  ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-    return condition
-
-
-def run(*command, env=None):
-    """Runs a command to its end, its output through a file (Wine's server would keep a pipe open)."""
-    with tempfile.TemporaryFile(mode="w+") as output:
-        code = subprocess.run([*map(str, command)], env=env, stdout=output, stderr=subprocess.STDOUT,
-                              timeout=600).returncode
-        output.seek(0)
-        return code, output.read()
 
 
 def make_certificate(folder):

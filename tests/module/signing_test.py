@@ -81,6 +81,10 @@ def main():
         check(run("sh", SIGN, "Orvex Lumeo", "https://example.invalid", copy, env=signing)[0] == 0,
               "sign.sh signs a copy of the module")
         check(verified(copy, ca), "the signed module verifies against the throwaway authority")
+        again = work / ("again-" + module.name)
+        shutil.copyfile(module, again)
+        run("sh", SIGN, "Orvex Lumeo", "https://example.invalid", again, env=signing)
+        check(again.read_bytes() == copy.read_bytes(), "signing again at the same SOURCE_DATE_EPOCH gives the same bytes")
         check(not verified(module, ca), "the unsigned module does not")
         shutil.rmtree(prefix, ignore_errors=True)
         if not check(run("sh", ROOT / "scripts/wine-prefix.sh", prefix)[0] == 0, f"a Wine prefix at {prefix}"):

@@ -257,6 +257,13 @@ FunctionEnd
   Delete /REBOOTOK "${PATH}"
 !macroend
 
+; Explorer reads the folder icon's desktop.ini only in a read-only or system folder.
+!macro MarkBundleFolder PATH
+  ${If} ${FileExists} "${PATH}\*.*"
+    SetFileAttributes "${PATH}" READONLY
+  ${EndIf}
+!macroend
+
 ; Unpacks the new bundle beside where it goes, then swaps it in for the earlier one, so that a
 ; failure at any step leaves the earlier installation whole.
 Function PlaceBundle
@@ -264,7 +271,6 @@ Function PlaceBundle
   !insertmacro RemoveBundle "$Staging"
   SetOutPath "$Staging"
   File /r "${BUNDLE_DIR}\*"
-  ; The bundle folder's icon: Explorer reads desktop.ini only in a read-only or system folder.
   SetFileAttributes "$Staging\desktop.ini" HIDDEN|SYSTEM
   SetFileAttributes "$Staging\PlugIn.ico" HIDDEN|SYSTEM
   SetOutPath "$INSTDIR"
@@ -275,7 +281,7 @@ Function PlaceBundle
     ClearErrors
     Rename "$Bundle" "$Bundle.old"
     ${If} ${Errors}
-      SetFileAttributes "$Bundle" READONLY
+      !insertmacro MarkBundleFolder "$Bundle"
       Call Fail
     ${EndIf}
   ${EndIf}
@@ -283,10 +289,10 @@ Function PlaceBundle
   Rename "$Staging" "$Bundle"
   ${If} ${Errors}
     Rename "$Bundle.old" "$Bundle"
-    SetFileAttributes "$Bundle" READONLY
+    !insertmacro MarkBundleFolder "$Bundle"
     Call Fail
   ${EndIf}
-  SetFileAttributes "$Bundle" READONLY
+  !insertmacro MarkBundleFolder "$Bundle"
 FunctionEnd
 
 Function Fail

@@ -1,5 +1,6 @@
 """What the script tests of the shipped files share: checks that are said as they are made and
 counted, and commands run to their end."""
+import shutil
 import subprocess
 import tempfile
 
@@ -21,3 +22,13 @@ def run(*command, env=None):
                               timeout=600).returncode
         output.seek(0)
         return code, output.read()
+
+
+def outcome(prefix):
+    """The exit code of a test that ran in a Wine prefix of its own: kept for a look when a check
+    failed, removed otherwise."""
+    if failures:
+        print(f"the prefix is kept for a look: {prefix}")
+        return 1
+    shutil.rmtree(prefix, ignore_errors=True)
+    return 0

@@ -24,7 +24,7 @@ import time
 from pathlib import Path
 
 import checklist
-from checklist import check, failures
+from checklist import check, outcome
 
 ROOT = Path(__file__).resolve().parents[2]
 WINE_RUN = ROOT / "cmake/wine-run.sh"
@@ -293,12 +293,7 @@ def main():
     registry = "".join((prefix / name).read_text(errors="replace") for name in ("system.reg", "user.reg"))
     mentions = [name for name in (product, vendor) if name.lower() in registry.lower()]
     check(not mentions, "the registry mentions nothing of ours: " + ", ".join(mentions))
-
-    if failures:
-        print(f"the prefix is kept for a look: {prefix}")
-        return 1
-    shutil.rmtree(prefix, ignore_errors=True)
-    return 0
+    return outcome(prefix)
 
 
 sys.exit(main())

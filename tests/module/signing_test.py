@@ -14,7 +14,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from checklist import check, failures, run
+from checklist import check, outcome, run
 
 ROOT = Path(__file__).resolve().parents[2]
 SIGN = ROOT / "packaging/sign.sh"
@@ -108,11 +108,7 @@ def main():
         check(len(uninstallers) == 1 and verified(uninstallers[0], ca), "the uninstaller it wrote verifies")
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print(f"the prefix is kept for a look: {prefix}")
-        return 1
-    shutil.rmtree(prefix, ignore_errors=True)
-    return 0
+    return outcome(prefix)
 
 
 sys.exit(main())

@@ -1,6 +1,6 @@
 # The names of what ships, from the product facts in the one header that holds them.
 file(STRINGS ${CMAKE_SOURCE_DIR}/source/module/product.h product_facts
-     REGEX "^#define LUMEO_(VERSION_STRING|VENDOR|PRODUCT_NAME) ")
+     REGEX "^#define LUMEO_(VERSION_STRING|VENDOR|PRODUCT_NAME|PRODUCT_ID|COPYRIGHT) ")
 foreach(line IN LISTS product_facts)
   if(line MATCHES "^#define (LUMEO_[A-Z_]+) \"([^\"]*)\"")
     set(${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
@@ -13,6 +13,12 @@ set(LUMEO_SNAPSHOT_DIR ${CMAKE_BINARY_DIR}/snapshots)
 if(WIN32)
   set(LUMEO_ARCHIVE ${LUMEO_DIST_DIR}/${package_base}-windows-x64.zip)
   set(LUMEO_INSTALLER ${LUMEO_DIST_DIR}/${package_base}-windows-x64-setup.exe)
+  set(LUMEO_DEBUG_INFO ${LUMEO_DIST_DIR}/${package_base}-windows-x64.debug)
+  # What makensis builds the installer from, and the README and the licence that archive and
+  # installer carry.
+  set(LUMEO_INSTALLER_FACTS ${CMAKE_BINARY_DIR}/packaging/windows-installer-facts.nsh)
+  set(LUMEO_WINDOWS_DOCUMENTS "${CMAKE_BINARY_DIR}/packaging/${LUMEO_PRODUCT_NAME} README.txt"
+                              "${CMAKE_BINARY_DIR}/packaging/${LUMEO_PRODUCT_NAME} Licence.txt")
 else()
   set(LUMEO_ARCHIVE ${LUMEO_DIST_DIR}/${package_base}-linux-x86_64.tar.gz)
   set(LUMEO_DEBUG_INFO ${LUMEO_DIST_DIR}/${package_base}-linux-x86_64.debug)

@@ -5,10 +5,6 @@
 set(LUMEO_SOURCE_PREFIX /usr/src/orvex-lumeo)
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=${LUMEO_SOURCE_PREFIX}
                     -ffile-prefix-map=${CMAKE_BINARY_DIR}=${LUMEO_SOURCE_PREFIX}/build)
-# The PE linker stamps the link time into the DLL's headers unless told not to.
-if(WIN32)
-  add_link_options(-Wl,--no-insert-timestamp)
-endif()
 
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(LUMEO_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})

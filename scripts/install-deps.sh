@@ -6,7 +6,8 @@ packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev n
   fonts-dejavu-core fonts-liberation python3 openssl ca-certificates ardour python3-pil python3-numpy libpng-dev
   clang-14 libclang-rt-14-dev
   libcairo2-dev libpango1.0-dev libx11-dev libx11-xcb-dev libxcb1-dev libxtst-dev xdotool libcurl4-openssl-dev
-  nsis zip locales openbox dpkg-dev lintian gnupg"
+  nsis zip locales openbox dpkg-dev lintian gnupg
+  osslsigncode"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

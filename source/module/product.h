@@ -10,7 +10,7 @@
 #define LUMEO_VENDOR "Orvex"
 #define LUMEO_PRODUCT_NAME "Orvex Lumeo"
 #define LUMEO_FILE_NAME "Orvex Lumeo.vst3"
-#define LUMEO_FILE_DESCRIPTION "Lumeo VST3"
+#define LUMEO_COPYRIGHT "Copyright © 2027 Orvex"
 #define LUMEO_PRODUCT_ID "lumeo"
 
 // The maker's web host: a build setting (-DLUMEO_WEB_HOST=...), the same for the site address,

@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "public.sdk/source/common/memorystream.h"
@@ -14,12 +15,14 @@
 namespace lumeohost {
 
 std::string builtModulePath() {
+    // LUMEO_MODULE names another copy of the built module to test, a signed one for instance.
+    const char* other = std::getenv("LUMEO_MODULE");
+    const std::string path = other && *other ? other : LUMEO_MODULE_PATH;
 #if defined(_WIN32)
     // Wine maps the Linux file system to drive Z:.
-    std::string path = LUMEO_MODULE_PATH;
     return path[0] == '/' ? "Z:" + path : path;
 #else
-    return LUMEO_MODULE_PATH;
+    return path;
 #endif
 }
 

@@ -402,15 +402,16 @@ TEST_F(ModuleFixture, VersionResource) {
     EXPECT_EQ(fixed->dwFileVersionLS, 0u);
     EXPECT_EQ(fixed->dwProductVersionMS, 0x00020000u);
     EXPECT_EQ(fixed->dwFileFlagsMask, 0x3fu);
-    EXPECT_EQ(fixed->dwFileFlags, static_cast<DWORD>(VS_FF_PRERELEASE));
+    EXPECT_EQ(fixed->dwFileFlags, 0u) << "a release is marked neither pre-release nor debug";
     EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
 
     struct {
         const wchar_t* key;
         const wchar_t* value;
-    } strings[] = {{L"CompanyName", L"Orvex"},          {L"FileDescription", L"Lumeo VST3"},
+    } strings[] = {{L"CompanyName", L"Orvex"},          {L"FileDescription", L"Orvex Lumeo"},
                    {L"FileVersion", L"2.0.0"},          {L"InternalName", L"Orvex Lumeo"},
+                   {L"LegalCopyright", L"Copyright \u00a9 2027 Orvex"},
                    {L"OriginalFilename", L"Orvex Lumeo.vst3"}, {L"ProductName", L"Orvex Lumeo"},
                    {L"ProductVersion", L"2.0.0"}};
     for (const auto& s : strings) {

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Remakes the editor's two images in source/module/resources and checks the knob face.
+"""Remakes the editor's two images and the product icon in source/module/resources, and checks the
+knob face.
 
 Deterministic: the same script gives the same bytes (fixed seeds, no clock, no fonts).
 """
@@ -10,6 +11,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 from background import make_background  # noqa: E402
 from face_analysis import analyse_face  # noqa: E402
+from icon import save_icon  # noqa: E402
 from knob import make_knob  # noqa: E402
 from raster import save_png  # noqa: E402
 
@@ -28,7 +30,8 @@ def main():
         sys.exit(f"knob face analysis gives {face}, expected {EXPECTED_FACE}")
     save_png(knob, "RGBA", RESOURCES / "knob.png")
     save_png(make_background(), "RGB", RESOURCES / "background.png")
-    print(f"wrote {RESOURCES / 'knob.png'} and {RESOURCES / 'background.png'}")
+    save_icon(RESOURCES / "knob.png", RESOURCES / "PlugIn.ico")
+    print(f"wrote {RESOURCES / 'knob.png'}, {RESOURCES / 'background.png'} and {RESOURCES / 'PlugIn.ico'}")
 
 
 if __name__ == "__main__":

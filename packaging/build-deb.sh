@@ -1,9 +1,10 @@
 #!/bin/sh
-# build-deb.sh BUNDLE CONTROL CHANGELOG COPYRIGHT WORK DEB: the Debian package of the bundle, laid
-# out as Debian's packaging helpers lay one out, its Depends from the shared libraries the module
-# needs (dpkg-shlibdeps) and every time stamp SOURCE_DATE_EPOCH.
+# build-deb.sh BUNDLE CONTROL CHANGELOG COPYRIGHT LICENCE WORK DEB: the Debian package of the bundle,
+# laid out as Debian's packaging helpers lay one out, its Depends from the shared libraries the module
+# needs (dpkg-shlibdeps), the copyright file ending in the licence's text, and every time stamp
+# SOURCE_DATE_EPOCH.
 set -e
-bundle=$1 control=$2 changelog=$3 copyright=$4 work=$5 deb=$6
+bundle=$1 control=$2 changelog=$3 copyright=$4 licence=$5 work=$6 deb=$7
 package=$(sed -n 's/^Package: //p' "$control")
 version=$(sed -n 's/^Version: //p' "$control")
 listed=$(sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p' "$changelog")
@@ -17,7 +18,8 @@ root=$work/debian/$package
 doc=$root/usr/share/doc/$package
 mkdir -p "$root/DEBIAN" "$root/usr/lib/vst3" "$doc"
 cp -R "$bundle" "$root/usr/lib/vst3/"
-cp "$copyright" "$doc/copyright"
+# The licence paragraph in the copyright file's own folding: each line indented, empty lines a dot.
+{ cat "$copyright"; printf '\nLicense: Orvex-EULA\n'; sed -e 's/^/ /' -e 's/^ $/ ./' "$licence"; } > "$doc/copyright"
 gzip -9nc "$changelog" > "$doc/changelog.gz"
 # Debian installs shared objects without the executable bit.
 find "$root" -type d -exec chmod 0755 {} +

@@ -37,10 +37,17 @@ bool AutomationCursor::applyQueue(ParamId id, Vst::IParamValueQueue& queue, int3
         }
         ++next_[id];
         if (!std::isfinite(value)) continue;
-        store.mirrorAutomation(id, clampNormalized(id, value), params);
-        applied = true;
+        params.current[id] = clampNormalized(id, value);
+        applied = unshown_[id] = true;
     }
     return applied;
+}
+
+void AutomationCursor::showApplied(ParameterStore& store, ProcessorParams& params) {
+    for (ParamId id = 0; id < kParamCount; ++id) {
+        if (unshown_[id]) store.mirrorAutomation(id, params.current[id], params);
+        unshown_[id] = false;
+    }
 }
 
 bool AutomationCursor::applyDue(int32_t limit, ParameterStore& store, ProcessorParams& params) {

@@ -21,6 +21,11 @@ public:
         return limit >= earliestDue_ && applyDue(limit, store, params);
     }
 
+    // Shows each parameter's last applied value, once a process call has applied its points. Hosts
+    // pass the controller's own edits on to the processor as points: the earlier ones of a drag are
+    // overtaken by the value shown already.
+    void showApplied(ParameterStore& store, ProcessorParams& params);
+
     // The first offset at which a point can be due: no automation applies to the samples before it.
     int32_t nextDue() const { return earliestDue_; }
 
@@ -34,6 +39,7 @@ private:
     // First limit at which each queue can have a point due: samples before it cost no calls into
     // the host's queues.
     int32_t nextDue_[kParamCount] = {};
+    bool unshown_[kParamCount] = {};  // a point applied, its value not yet shown
     int32_t earliestDue_ = INT32_MAX;
 };
 

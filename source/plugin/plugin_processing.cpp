@@ -148,12 +148,14 @@ tresult Plugin::processBlock(Vst::ProcessData& data) {
 
     if (numSamples == 0) {
         applyAutomationUpTo(0);
+        automation.showApplied(store_, processorParams_);
         return kResultOk;
     }
     if (!prepared_) return kNotInitialized;
     if (data.numOutputs == 0) {
         // A parameter flush: the host only delivers automation.
         applyAutomationUpTo(numSamples - 1);
+        automation.showApplied(store_, processorParams_);
         return kResultOk;
     }
     if (data.numOutputs != 1 || !data.outputs) return kInvalidArgument;
@@ -204,6 +206,7 @@ tresult Plugin::processBlock(Vst::ProcessData& data) {
         }
         s += count;
     }
+    automation.showApplied(store_, processorParams_);
     output.silenceFlags = silence;
     return kResultOk;
 }

@@ -294,6 +294,12 @@ class Editor:
         x, y, width, height = rect
         return self.desktop.grab(*self.absolute(x, y), width, height).tobytes()
 
+    # Whether the area shows something drawn (more than one colour) that stays as it is.
+    def shows(self, rect):
+        first = self.grab(rect)
+        time.sleep(0.1)
+        return len(set(first[i:i + 3] for i in range(0, len(first), 3))) > 1 and self.grab(rect) == first
+
     def wait_for(self, what, probe):
         return wait_for(what, lambda: self.desktop.check_alive() or probe(), REACTION_SECONDS)
 
@@ -330,6 +336,8 @@ class Osc:
 
 def check_undo_after_drag(editor):
     editor.park_pointer()
+    # Ardour may raise its main window over the editor's for a moment after mapping them.
+    editor.wait_for("the editor's Decay value box never showed", lambda: editor.shows(DECAY_VALUE_BOX))
     before = editor.grab(DECAY_VALUE_BOX)
     editor.drag(DECAY_CENTRE, -40)
     editor.park_pointer()

@@ -285,6 +285,24 @@ TEST_F(FloatEchoFixture, EditsReachingTheProcessorAtFloatPrecisionKeepTheHistory
     EXPECT_TRUE(plugin->canRedo());
 }
 
+// It queues them as they come and hands them over at its next process call, by when the drag has
+// moved on: the queue holds the drag's earlier values before its last.
+TEST_F(FloatEchoFixture, ADragsValuesQueuedForTheProcessorKeepTheHistory) {
+    lumeohost::ParameterChanges changes;
+    lumeohost::ParamValueQueue& queue = changes.queue(kDecayId);
+    handler.onPerform = [&](Vst::ParamID, double v) {
+        int32 index = 0;
+        queue.addPoint(0, static_cast<float>(v), index);
+    };
+    drag(kDecayId, {0.6, 0.65, 0.7});
+    Vst::ProcessData data{};
+    data.symbolicSampleSize = Vst::kSample32;
+    data.inputParameterChanges = &changes;
+    ASSERT_EQ(plugin->process(data), kResultOk);
+    EXPECT_EQ(plugin->getNormalized(kDecayId), 0.7) << "the value shown stays exact";
+    EXPECT_TRUE(plugin->canUndo());
+}
+
 TEST_F(FloatEchoFixture, OutsideChangesStillEmptyTheHistory) {
     const struct {
         const char* name;

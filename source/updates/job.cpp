@@ -26,7 +26,8 @@ Session::Job::Job(const ReleaseIdentity& release, const Platform& platform)
       releaseSequence(release.releaseSequence),
       isBeta(release.isBeta),
       deadline(platform.clock().nowNs() + kCheckBudget),
-      platform_(platform) {}
+      platform_(platform),
+      request_(platform.transport().request(manifestPath(platform.os().osName(), productId))) {}
 
 void Session::Job::addRef() { references_.fetch_add(1, std::memory_order_relaxed); }
 
@@ -44,12 +45,11 @@ int32_t Session::Job::remainingMs() const {
 bool Session::Job::withinBudget() const { return remainingMs() > 0; }
 
 UpdateStatus Session::Job::run() {
-  if (!withinBudget()) return UpdateStatus::Failed;
+  if (!withinBudget() || !request_) return UpdateStatus::Failed;
   const OsInfo& os = platform_.os();
   const std::optional<VersionTriple> osVersion = os.osVersion();
   if (!osVersion) return UpdateStatus::Failed;
-  const std::string path = manifestPath(os.osName(), productId);
-  const std::unique_ptr<Exchange> exchange = platform_.transport().send(path, *this);
+  const std::unique_ptr<Exchange> exchange = request_->send(*this);
   if (!exchange || remainingMs() <= 0) return UpdateStatus::Failed;
   if (exchange->statusCode() != kHttpOk) return UpdateStatus::Failed;
   if (!isJsonUtf8(exchange->header(HeaderField::ContentType))) return UpdateStatus::Failed;

@@ -64,12 +64,21 @@ inline bool applyTimeouts(const Budget& budget, Exchange& exchange) {
   return ms > 0 && exchange.setTimeouts(ms);
 }
 
+// One request for the manifest, made on the thread that starts the check and sent by its worker.
+class Request {
+ public:
+  virtual ~Request() = default;
+  // Sends GET to the update host and waits for the response headers, every step bounded by
+  // `budget`; nothing when any step fails.
+  virtual std::unique_ptr<Exchange> send(const Budget& budget) = 0;
+};
+
 class Transport {
  public:
   virtual ~Transport() = default;
-  // Sends GET for `path` to the update host and waits for the response headers, every step bounded
-  // by `budget`; nothing when any step fails.
-  virtual std::unique_ptr<Exchange> send(std::string_view path, const Budget& budget) = 0;
+  // A request for `path`, made on the thread that starts the check: whatever it takes from the
+  // process, such as the environment, is read there, never on the worker while the host changes it.
+  virtual std::unique_ptr<Request> request(std::string_view path) = 0;
 };
 
 using ModuleRef = void*;

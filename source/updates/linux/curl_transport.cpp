@@ -83,8 +83,10 @@ class CurlExchange final : public Exchange {
       set(CURLOPT_CAINFO, caFile.c_str());
       set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     }
-    // An empty proxy also stops libcurl from looking for one in the environment itself.
+    // An empty proxy also stops libcurl from looking for one in the environment itself, and an
+    // empty exemption list from taking no_proxy there.
     set(CURLOPT_PROXY, proxy.c_str());
+    set(CURLOPT_NOPROXY, "");
     // No signals: the worker shares the process with the host.
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_TIMEOUT_MS, static_cast<long>(ms));
@@ -152,14 +154,29 @@ class CurlExchange final : public Exchange {
   size_t delivered_ = 0;
 };
 
+// The proxy is taken when the check starts: the host may change its environment while the worker runs.
+class CurlRequest final : public Request {
+ public:
+  CurlRequest(std::string url, const std::string& caFile)
+      : url_(std::move(url)), caFile_(caFile), proxy_(httpsProxy()) {}
+
+  std::unique_ptr<Exchange> send(const Budget& budget) override {
+    if (!curlReady()) return nullptr;
+    auto exchange = std::make_unique<CurlExchange>();
+    if (!exchange->prepare(url_, caFile_, proxy_, budget) || !exchange->perform()) return nullptr;
+    return exchange;
+  }
+
+ private:
+  const std::string url_;
+  const std::string caFile_;
+  const std::string proxy_;
+};
+
 }  // namespace
 
-std::unique_ptr<Exchange> CurlTransport::send(std::string_view path, const Budget& budget) {
-  if (!curlReady()) return nullptr;
-  auto exchange = std::make_unique<CurlExchange>();
-  const std::string url = "https://" + host_ + ":" + std::to_string(port_) + std::string(path);
-  if (!exchange->prepare(url, caFile_, httpsProxy(), budget) || !exchange->perform()) return nullptr;
-  return exchange;
+std::unique_ptr<Request> CurlTransport::request(std::string_view path) {
+  return std::make_unique<CurlRequest>("https://" + host_ + ":" + std::to_string(port_) + std::string(path), caFile_);
 }
 
 }  // namespace orvex::updates

@@ -128,7 +128,23 @@ class WinHttpExchange final : public Exchange {
 
 }  // namespace
 
-std::unique_ptr<Exchange> WinHttpTransport::send(std::string_view path, const Budget& budget) {
+// WinHTTP takes nothing from the process that the host could change meanwhile: the worker only
+// needs the path.
+class WinHttpTransport::PathRequest final : public Request {
+ public:
+  PathRequest(const WinHttpTransport& transport, std::string_view path) : transport_(transport), path_(path) {}
+  std::unique_ptr<Exchange> send(const Budget& budget) override { return transport_.send(path_, budget); }
+
+ private:
+  const WinHttpTransport& transport_;
+  const std::string path_;
+};
+
+std::unique_ptr<Request> WinHttpTransport::request(std::string_view path) {
+  return std::make_unique<PathRequest>(*this, path);
+}
+
+std::unique_ptr<Exchange> WinHttpTransport::send(std::string_view path, const Budget& budget) const {
   auto exchange = std::make_unique<WinHttpExchange>();
   exchange->session = InternetHandle(WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
                                                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));

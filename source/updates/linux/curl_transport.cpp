@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "updates/linux/curl_route.h"
+#include "updates/linux/name_lookup.h"
 #include "updates/manifest_limits.h"
 
 namespace orvex::updates {
@@ -51,18 +53,21 @@ class CurlExchange final : public Exchange {
   ~CurlExchange() override {
     if (easy_ != nullptr) curl_easy_cleanup(easy_);
     curl_slist_free_all(headers_);
+    curl_slist_free_all(pinned_);
   }
   CurlExchange(const CurlExchange&) = delete;
   CurlExchange& operator=(const CurlExchange&) = delete;
 
-  // False when libcurl refuses any setting, TLS 1.2 as the lowest version among them.
-  bool prepare(const std::string& url, const std::string& caFile, const std::string& proxy,
-               const Budget& budget) {
+  // False when libcurl refuses any setting, TLS 1.2 as the lowest version among them. `pinned`
+  // gives the addresses of every name on the route, so that libcurl looks up none itself.
+  bool prepare(const std::string& url, const std::string& caFile, const Route& route,
+               const std::vector<std::string>& pinned, const Budget& budget) {
     if (easy_ == nullptr) return false;
     for (const char* line : kRequestHeaders) {
-      curl_slist* extended = curl_slist_append(headers_, line);
-      if (extended == nullptr) return false;
-      headers_ = extended;
+      if (!append(headers_, line)) return false;
+    }
+    for (const std::string& line : pinned) {
+      if (!append(pinned_, line.c_str())) return false;
     }
     const int32_t ms = budget.remainingMs();
     bool ok = ms > 0;
@@ -85,8 +90,10 @@ class CurlExchange final : public Exchange {
     }
     // An empty proxy also stops libcurl from looking for one in the environment itself, and an
     // empty exemption list from taking no_proxy there.
-    set(CURLOPT_PROXY, proxy.c_str());
+    set(CURLOPT_PROXY, route.proxy.c_str());
     set(CURLOPT_NOPROXY, "");
+    if (!route.proxy.empty()) set(CURLOPT_PROXYPORT, route.proxyPort);
+    set(CURLOPT_RESOLVE, pinned_);
     // No signals: the worker shares the process with the host.
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_TIMEOUT_MS, static_cast<long>(ms));
@@ -132,6 +139,13 @@ class CurlExchange final : public Exchange {
   }
 
  private:
+  static bool append(curl_slist*& list, const char* line) {
+    curl_slist* extended = curl_slist_append(list, line);
+    if (extended == nullptr) return false;
+    list = extended;
+    return true;
+  }
+
   // A cancelled or late check stops at once rather than at libcurl's own timeout.
   static int onProgress(void* budget, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<const Budget*>(budget)->remainingMs() > 0 ? 0 : 1;
@@ -150,24 +164,48 @@ class CurlExchange final : public Exchange {
 
   CURL* const easy_;
   curl_slist* headers_ = nullptr;
+  curl_slist* pinned_ = nullptr;
   std::vector<uint8_t> body_;
   size_t delivered_ = 0;
 };
 
+// The addresses of every name on the route, looked up within the budget; nothing when any lookup
+// fails or the budget ends first.
+std::optional<std::vector<std::string>> pinnedRoute(const Route& route, const Budget& budget) {
+  std::vector<std::string> pinned;
+  for (const Endpoint& endpoint : route.lookedUp) {
+    if (isNumericAddress(endpoint.host)) continue;
+    const std::optional<std::vector<std::string>> addresses = lookUpAddresses(endpoint.host, budget);
+    if (!addresses) return std::nullopt;
+    pinned.push_back(pinnedAddresses(endpoint, *addresses));
+  }
+  return pinned;
+}
+
 // The proxy is taken when the check starts: the host may change its environment while the worker runs.
 class CurlRequest final : public Request {
  public:
-  CurlRequest(std::string url, const std::string& caFile)
-      : url_(std::move(url)), caFile_(caFile), proxy_(httpsProxy()) {}
+  CurlRequest(const std::string& host, uint16_t port, std::string_view path, const std::string& caFile)
+      : host_(host),
+        port_(port),
+        url_("https://" + host + ":" + std::to_string(port) + std::string(path)),
+        caFile_(caFile),
+        proxy_(httpsProxy()) {}
 
   std::unique_ptr<Exchange> send(const Budget& budget) override {
     if (!curlReady()) return nullptr;
+    const std::optional<Route> route = routeTo(host_, port_, proxy_);
+    if (!route) return nullptr;
+    const std::optional<std::vector<std::string>> pinned = pinnedRoute(*route, budget);
+    if (!pinned) return nullptr;
     auto exchange = std::make_unique<CurlExchange>();
-    if (!exchange->prepare(url_, caFile_, proxy_, budget) || !exchange->perform()) return nullptr;
+    if (!exchange->prepare(url_, caFile_, *route, *pinned, budget) || !exchange->perform()) return nullptr;
     return exchange;
   }
 
  private:
+  const std::string host_;
+  const uint16_t port_;
   const std::string url_;
   const std::string caFile_;
   const std::string proxy_;
@@ -176,7 +214,7 @@ class CurlRequest final : public Request {
 }  // namespace
 
 std::unique_ptr<Request> CurlTransport::request(std::string_view path) {
-  return std::make_unique<CurlRequest>("https://" + host_ + ":" + std::to_string(port_) + std::string(path), caFile_);
+  return std::make_unique<CurlRequest>(host_, port_, path, caFile_);
 }
 
 }  // namespace orvex::updates

@@ -6,6 +6,9 @@ CLIENT is the system of the update check under test, "windows" or "linux": each 
 manifest path, and the hosts answer only that path with manifests listing that system's releases.
 DIR holds trusted.pem/trusted.key (signed by the CA the test trusts), untrusted.pem/untrusted.key and
 wrong_name.pem/wrong_name.key (signed by the trusted CA for another host name).
+For the linux client, which runs in a private network namespace whose resolver knows the update host
+as update.lumeo.test, there are also hosts reached by that name, directly and through "proxy", an
+HTTP proxy that tunnels to the through_proxy host only.
 Writes DIR/ports ("case port" lines) once every host listens, logs every request to DIR/requests
 and every request that is not exactly what the update check must send to DIR/violations.
 Stops by itself after a while, so a crashed test run leaves nothing behind.
@@ -14,6 +17,7 @@ import gzip
 import http.server
 import json
 import os
+import socket
 import ssl
 import sys
 import threading
@@ -94,8 +98,14 @@ CASES = {
 # Where a test starts the next check to see that the module is free again, and cancels it at once:
 # whether that check's one request went out before the cancel is up to the scheduler.
 NEXT_CHECK_HOSTS = ("next_after_drip", "next_after_silent", "next_after_stalled_handshake", "next_after_cancel")
+if CLIENT == "linux":
+    NEXT_CHECK_HOSTS += ("next_after_silent_host_name", "next_after_silent_proxy_name")
+    for name in ("by_name", "through_proxy"):
+        CASES[name] = CASES["up_to_date"]
 for name in NEXT_CHECK_HOSTS:
     CASES[name] = CASES["up_to_date"]
+# The name the resolver gives the update host; the proxy tunnels to it only.
+UPDATE_HOST_NAME = "update.lumeo.test"
 SILENCE_S = 120
 ports = {}
 
@@ -208,8 +218,60 @@ def serve(case):
     threading.Thread(target=server.serve_forever, daemon=True).start()
 
 
+def pump(source, sink):
+    try:
+        while True:
+            data = source.recv(65536)
+            if not data:
+                break
+            sink.sendall(data)
+    except OSError:
+        pass
+    finally:
+        try:
+            sink.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+
+
+def tunnel(client):
+    with client:
+        request = b""
+        while b"\r\n\r\n" not in request and len(request) < 8192:
+            data = client.recv(4096)
+            if not data:
+                return
+            request += data
+        line = request.split(b"\r\n", 1)[0].decode("latin-1")
+        log("requests", "proxy")
+        target = "%s:%d" % (UPDATE_HOST_NAME, ports["through_proxy"])
+        if line != "CONNECT %s HTTP/1.1" % target:
+            log("violations", "proxy: request line %r" % line)
+            return
+        with socket.create_connection(("127.0.0.1", ports["through_proxy"])) as upstream:
+            client.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+            back = threading.Thread(target=pump, args=(upstream, client), daemon=True)
+            back.start()
+            pump(client, upstream)
+            back.join(SILENCE_S)
+
+
+def serve_proxy():
+    listener = socket.create_server(("127.0.0.1", 0))
+    ports["proxy"] = listener.getsockname()[1]
+
+    def accept_forever():
+        while True:
+            client, _ = listener.accept()
+            threading.Thread(target=tunnel, args=(client,), daemon=True).start()
+
+    threading.Thread(target=accept_forever, daemon=True).start()
+
+
 for name in CASES:
     serve(name)
+if CLIENT == "linux":
+    serve_proxy()
 with open(os.path.join(DIR, "ports.tmp"), "w") as f:
     for name, port in ports.items():
         f.write("%s %d\n" % (name, port))

@@ -54,7 +54,9 @@ UpdateStatus Session::Job::run() {
   if (exchange->statusCode() != kHttpOk) return UpdateStatus::Failed;
   if (!isJsonUtf8(exchange->header(HeaderField::ContentType))) return UpdateStatus::Failed;
   if (!isUnencoded(exchange->header(HeaderField::ContentEncoding))) return UpdateStatus::Failed;
-  const DeclaredLength length = declaredLength(exchange->header(HeaderField::ContentLength));
+  const HeaderLookup contentLength = exchange->header(HeaderField::ContentLength);
+  if (!isFramedSoundly(contentLength, exchange->header(HeaderField::TransferEncoding))) return UpdateStatus::Failed;
+  const DeclaredLength length = declaredLength(contentLength);
   if (!length.acceptable) return UpdateStatus::Failed;
   const std::optional<std::vector<uint8_t>> body = readBody(*exchange, *this, length.bytes);
   if (!body) return UpdateStatus::Failed;

@@ -37,7 +37,7 @@ class Budget {
   virtual int32_t remainingMs() const = 0;
 };
 
-enum class HeaderField { ContentType, ContentEncoding, ContentLength };
+enum class HeaderField { ContentType, ContentEncoding, ContentLength, TransferEncoding };
 
 struct HeaderLookup {
   enum class Outcome { Found, Absent, Failed };
@@ -52,7 +52,7 @@ class Exchange {
   virtual bool setTimeouts(int32_t ms) = 0;
   virtual std::optional<uint32_t> statusCode() = 0;
   // Absent only when the response has no such header; Failed also when the value does not fit
-  // the fixed buffer kept for that header.
+  // the fixed buffer kept for that header, and when the response has more than one line of it.
   virtual HeaderLookup header(HeaderField field) = 0;
   // Reads at most `wanted` bytes; got 0 means the body is complete.
   virtual bool read(uint8_t* into, size_t wanted, size_t& got) = 0;

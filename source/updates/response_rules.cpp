@@ -60,4 +60,10 @@ DeclaredLength declaredLength(const HeaderLookup& contentLength) {
   return {true, bytes};
 }
 
+bool isFramedSoundly(const HeaderLookup& contentLength, const HeaderLookup& transferEncoding) {
+  if (transferEncoding.outcome == Outcome::Absent) return true;
+  return contentLength.outcome == Outcome::Absent && fits(transferEncoding, kTransferEncodingBufferBytes) &&
+         trimmed(lowered(transferEncoding.value)) == L"chunked";
+}
+
 }  // namespace orvex::updates

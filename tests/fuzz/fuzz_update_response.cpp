@@ -137,6 +137,8 @@ public:
             case HeaderField::ContentType: return s_.contentType;
             case HeaderField::ContentEncoding: return s_.contentEncoding;
             case HeaderField::ContentLength: return s_.contentLength;
+            // Framing is the transport's: the body arrives as it would from a chunked or sized response.
+            case HeaderField::TransferEncoding: return {HeaderLookup::Outcome::Absent, {}};
         }
         return {};
     }

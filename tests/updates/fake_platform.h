@@ -37,6 +37,7 @@ struct ScriptedResponse {
   HeaderLookup contentType{HeaderLookup::Outcome::Found, L"application/json"};
   HeaderLookup contentEncoding{HeaderLookup::Outcome::Absent, {}};
   HeaderLookup contentLength{HeaderLookup::Outcome::Absent, {}};
+  HeaderLookup transferEncoding{HeaderLookup::Outcome::Absent, {}};
   std::vector<std::string> chunks;  // as the server sends them; a read never crosses a chunk
 };
 
@@ -58,6 +59,7 @@ class FakeExchange final : public Exchange {
       case HeaderField::ContentType: return response_.contentType;
       case HeaderField::ContentEncoding: return response_.contentEncoding;
       case HeaderField::ContentLength: return response_.contentLength;
+      case HeaderField::TransferEncoding: return response_.transferEncoding;
     }
     return {};
   }

@@ -335,6 +335,22 @@ INSTANTIATE_TEST_SUITE_P(
                      both([](ScriptedResponse& r) { r.contentLength = kQueryFailed; }, paddedBody(300, 300)), Failed}),
     [](const auto& info) { return std::string(info.param.name); });
 
+auto transferEncoding(std::wstring value) {
+  return [value](ScriptedResponse& r) { r.transferEncoding = found(value); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Framing, UpdateResponse,
+    ::testing::Values(
+        ResponseCase{"chunked", transferEncoding(L"chunked"), UpToDate},
+        ResponseCase{"chunked_in_capitals", transferEncoding(L"Chunked"), UpToDate},
+        ResponseCase{"chunked_beside_length",
+                     both(transferEncoding(L"chunked"), both(contentLength(L"300"), paddedBody(300, 7))), Failed},
+        ResponseCase{"gzip_then_chunked", transferEncoding(L"gzip, chunked"), Failed},
+        ResponseCase{"empty", transferEncoding(L""), Failed},
+        ResponseCase{"query_failed", [](ScriptedResponse& r) { r.transferEncoding = kQueryFailed; }, Failed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Body, UpdateResponse,
     ::testing::Values(ResponseCase{"unsized_16384", paddedBody(16384, 4096), UpToDate},

@@ -1,6 +1,7 @@
 #include "updates/linux/curl_transport.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,6 +44,7 @@ const char* headerName(HeaderField field) {
     case HeaderField::ContentType: return "Content-Type";
     case HeaderField::ContentEncoding: return "Content-Encoding";
     case HeaderField::ContentLength: return "Content-Length";
+    case HeaderField::TransferEncoding: return "Transfer-Encoding";
   }
   return "";
 }
@@ -84,6 +86,8 @@ class CurlExchange final : public Exchange {
     set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
+    set(CURLOPT_SSL_CTX_FUNCTION, &onTlsContext);
+    set(CURLOPT_SSL_CTX_DATA, this);
     if (!caFile.empty()) {
       set(CURLOPT_CAINFO, caFile.c_str());
       set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
@@ -105,10 +109,17 @@ class CurlExchange final : public Exchange {
     return ok;
   }
 
-  // The response arrived whole, or was cut off one byte beyond the limit, for the rules to judge.
+  // The response arrived whole, or was cut off one byte beyond the limit, for the rules to judge;
+  // in HTTP/1.1, and, when only the connection's end delimits the body, with TLS's own end.
   bool perform() {
     const CURLcode result = curl_easy_perform(easy_);
-    return result == CURLE_OK || (result == CURLE_WRITE_ERROR && body_.size() == kKeptBodyBytes);
+    if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && body_.size() == kKeptBodyBytes)) return false;
+    long version = 0;
+    if (curl_easy_getinfo(easy_, CURLINFO_HTTP_VERSION, &version) != CURLE_OK ||
+        (version != CURL_HTTP_VERSION_1_1 && version != CURL_HTTP_VERSION_1_0)) {
+      return false;
+    }
+    return !endsWithConnection() || tlsClosed_ || body_.size() == kKeptBodyBytes;
   }
 
   // Nothing is left to wait for once the response is here.
@@ -124,7 +135,9 @@ class CurlExchange final : public Exchange {
     curl_header* found = nullptr;
     // The final response's own header lines; request -1 is the last one libcurl made.
     switch (curl_easy_header(easy_, headerName(field), 0, CURLH_HEADER, -1, &found)) {
-      case CURLHE_OK: return {HeaderLookup::Outcome::Found, widenBytes(found->value)};
+      // A second line of a header the rules read could say the opposite of the first.
+      case CURLHE_OK: return found->amount == 1 ? HeaderLookup{HeaderLookup::Outcome::Found, widenBytes(found->value)}
+                                                : HeaderLookup{};
       case CURLHE_MISSING:
       case CURLHE_NOHEADERS: return {HeaderLookup::Outcome::Absent, {}};
       default: return {};
@@ -139,6 +152,27 @@ class CurlExchange final : public Exchange {
   }
 
  private:
+  // Neither a length nor chunks: without TLS's close_notify, a cut connection looks like the end.
+  bool endsWithConnection() {
+    return header(HeaderField::ContentLength).outcome == HeaderLookup::Outcome::Absent &&
+           header(HeaderField::TransferEncoding).outcome == HeaderLookup::Outcome::Absent;
+  }
+
+  // libcurl hands over each connection's TLS context before the handshake; the exchange watches
+  // for the peer's close_notify alert there, which libcurl does not report.
+  static CURLcode onTlsContext(CURL*, void* context, void* exchange) {
+    SSL_CTX_set_msg_callback(static_cast<SSL_CTX*>(context), &onTlsMessage);
+    SSL_CTX_set_msg_callback_arg(static_cast<SSL_CTX*>(context), exchange);
+    return CURLE_OK;
+  }
+
+  static void onTlsMessage(int sent, int, int type, const void* bytes, size_t length, SSL*, void* exchange) {
+    const auto* alert = static_cast<const uint8_t*>(bytes);
+    if (!sent && type == SSL3_RT_ALERT && length == 2 && alert[1] == SSL_AD_CLOSE_NOTIFY) {
+      static_cast<CurlExchange*>(exchange)->tlsClosed_ = true;
+    }
+  }
+
   static bool append(curl_slist*& list, const char* line) {
     curl_slist* extended = curl_slist_append(list, line);
     if (extended == nullptr) return false;
@@ -165,6 +199,7 @@ class CurlExchange final : public Exchange {
   CURL* const easy_;
   curl_slist* headers_ = nullptr;
   curl_slist* pinned_ = nullptr;
+  bool tlsClosed_ = false;
   std::vector<uint8_t> body_;
   size_t delivered_ = 0;
 };

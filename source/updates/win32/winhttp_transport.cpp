@@ -94,6 +94,8 @@ class WinHttpExchange final : public Exchange {
         return query<kContentEncodingBufferBytes>(WINHTTP_QUERY_CONTENT_ENCODING);
       case HeaderField::ContentLength:
         return query<kContentLengthBufferBytes>(WINHTTP_QUERY_CONTENT_LENGTH);
+      case HeaderField::TransferEncoding:
+        return query<kTransferEncodingBufferBytes>(WINHTTP_QUERY_TRANSFER_ENCODING);
     }
     return {};
   }
@@ -117,12 +119,22 @@ class WinHttpExchange final : public Exchange {
   HeaderLookup query(DWORD info) {
     std::array<wchar_t, kBufferBytes / sizeof(wchar_t)> buffer{};
     DWORD size = kBufferBytes;
-    if (WinHttpQueryHeaders(request.get(), info, WINHTTP_HEADER_NAME_BY_INDEX, buffer.data(), &size,
-                            WINHTTP_NO_HEADER_INDEX)) {
+    DWORD index = 0;  // then that of the next line of the same header
+    if (WinHttpQueryHeaders(request.get(), info, WINHTTP_HEADER_NAME_BY_INDEX, buffer.data(), &size, &index)) {
+      // A second line of a header the rules read could say the opposite of the first.
+      if (hasLine(info, index)) return {};
       return {HeaderLookup::Outcome::Found, std::wstring(buffer.data(), size / sizeof(wchar_t))};
     }
     if (GetLastError() == ERROR_WINHTTP_HEADER_NOT_FOUND) return {HeaderLookup::Outcome::Absent, {}};
     return {};
+  }
+
+  // Whether the response has a line of the header at `index`; a query that fails otherwise says yes.
+  bool hasLine(DWORD info, DWORD index) {
+    DWORD size = 0;
+    return WinHttpQueryHeaders(request.get(), info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                               &index) ||
+           GetLastError() != ERROR_WINHTTP_HEADER_NOT_FOUND;
   }
 };
 

@@ -65,7 +65,11 @@ def log(name, line):
         f.write(line + "\n")
 
 
-# case -> (status, headers, body, how the body goes out: "length", "chunked", "close" or "drip")
+JSON = ("Content-Type", "application/json")
+
+# case -> (status, headers (a dict, or a list of pairs where a name repeats), body, how it goes out:
+# "length", "chunked", "close" (ended with TLS close_notify), "cut" (the connection closed without
+# it), "raw" (the headers as given), "drip" or "status_line" (the status line given as the status))
 CASES = {
     "up_to_date": (200, {"Content-Type": "application/json"}, UP_TO_DATE, "length"),
     "update_available": (200, {"Content-Type": "application/json; charset=utf-8"}, NEWER, "length"),
@@ -85,6 +89,12 @@ CASES = {
     "unsized_16385_chunked": (200, {"Content-Type": "application/json"}, padded(16385), "chunked"),
     "unsized_16384_close": (200, {"Content-Type": "application/json"}, padded(16384), "close"),
     "unsized_16385_close": (200, {"Content-Type": "application/json"}, padded(16385), "close"),
+    "two_content_types": (200, [JSON, ("Content-Type", "text/html")], UP_TO_DATE, "length"),
+    "two_content_encodings": (200, [JSON, ("Content-Encoding", "identity"), ("Content-Encoding", "gzip")],
+                              UP_TO_DATE, "length"),
+    "two_content_lengths": (200, [JSON, ("Content-Length", str(len(UP_TO_DATE)))] * 2, UP_TO_DATE, "raw"),
+    "chunked_with_length": (200, [JSON, ("Content-Length", str(len(UP_TO_DATE)))], UP_TO_DATE, "chunked"),
+    "http2_status_line": ("HTTP/2 200", [JSON, ("Content-Length", str(len(UP_TO_DATE)))], UP_TO_DATE, "status_line"),
     "drip": (200, {"Content-Type": "application/json"}, padded(1000), "drip"),
     "drip_headers": (200, {"Content-Type": "application/json", "X-Padding": "p" * 1000}, UP_TO_DATE, "drip_headers"),
     "drip_for_cancel": (200, {"Content-Type": "application/json"}, padded(1000), "drip"),
@@ -99,6 +109,7 @@ CASES = {
 # whether that check's one request went out before the cancel is up to the scheduler.
 NEXT_CHECK_HOSTS = ("next_after_drip", "next_after_silent", "next_after_stalled_handshake", "next_after_cancel")
 if CLIENT == "linux":
+    CASES["unsized_cut"] = (200, {"Content-Type": "application/json"}, UP_TO_DATE, "cut")
     NEXT_CHECK_HOSTS += ("next_after_silent_host_name", "next_after_silent_proxy_name")
     for name in ("by_name", "through_proxy"):
         CASES[name] = CASES["up_to_date"]
@@ -112,6 +123,7 @@ ports = {}
 
 def handler_for(case):
     status, headers, body, delivery = CASES[case]
+    header_lines = list(headers.items()) if isinstance(headers, dict) else headers
 
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
@@ -156,7 +168,7 @@ def handler_for(case):
                 self.wfile.write(b"HTTP/1.1 200 OK\r\n")
                 self.wfile.flush()
                 give_up = time.monotonic() + 7
-                for byte in "".join("%s: %s\r\n" % item for item in headers.items()).encode():
+                for byte in "".join("%s: %s\r\n" % item for item in header_lines).encode():
                     if time.monotonic() > give_up:
                         break
                     self.wfile.write(bytes([byte]))
@@ -164,8 +176,15 @@ def handler_for(case):
                     time.sleep(0.25)
                 self.close_connection = True
                 return
+            if delivery == "status_line":
+                self.wfile.write(("%s\r\n" % status).encode())
+                for name, value in header_lines:
+                    self.wfile.write(("%s: %s\r\n" % (name, value)).encode())
+                self.wfile.write(b"\r\n" + body)
+                self.close_connection = True
+                return
             self.send_response(status)
-            for name, value in headers.items():
+            for name, value in header_lines:
                 if value.startswith("@"):
                     value = "https://127.0.0.1:%d%s" % (ports[value[1:]], PATH)
                 self.send_header(name, value)
@@ -173,7 +192,7 @@ def handler_for(case):
                 self.send_header("Content-Length", str(len(body)))
             elif delivery == "chunked":
                 self.send_header("Transfer-Encoding", "chunked")
-            elif delivery == "close":
+            elif delivery in ("close", "cut"):
                 self.send_header("Connection", "close")
                 self.close_connection = True
             self.end_headers()
@@ -190,8 +209,19 @@ def handler_for(case):
                     time.sleep(0.25)
             else:
                 self.wfile.write(body)
-            if delivery in ("raw", "close"):
+            if delivery == "close":
+                self.end_securely()
+            if delivery in ("raw", "close", "cut"):
                 self.close_connection = True
+
+        def end_securely(self):
+            # The TLS close_notify that tells a whole close-delimited body from a cut one.
+            try:
+                # Not waiting long for the client's own close_notify: a client may never send one.
+                self.request.settimeout(0.5)
+                self.request.unwrap()
+            except (OSError, ValueError):
+                pass
 
         def do_POST(self):
             log("requests", case)

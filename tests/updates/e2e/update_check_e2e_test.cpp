@@ -51,9 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
                       HostCase{"latin1", Failed}, HostCase{"length_0", Failed}, HostCase{"length_16385", Failed},
                       HostCase{"length_mismatch", Failed}, HostCase{"unsized_16384_chunked", UpToDate},
                       HostCase{"unsized_16385_chunked", Failed}, HostCase{"unsized_16384_close", UpToDate},
-                      HostCase{"unsized_16385_close", Failed}, HostCase{"untrusted", Failed},
+                      HostCase{"unsized_16385_close", Failed},
+                      HostCase{"two_content_types", Failed}, HostCase{"two_content_encodings", Failed},
+                      HostCase{"two_content_lengths", Failed}, HostCase{"chunked_with_length", Failed},
+                      HostCase{"http2_status_line", Failed}, HostCase{"untrusted", Failed},
                       HostCase{"wrong_name", Failed}),
     [](const auto& info) { return std::string(info.param.host); });
+
+#if !defined(_WIN32)
+// A body that only the connection's end delimits is whole only when TLS ends with close_notify;
+// WinHTTP does not say how TLS ended.
+INSTANTIATE_TEST_SUITE_P(Truncation, UpdateHost, ::testing::Values(HostCase{"unsized_cut", Failed}),
+                         [](const auto& info) { return std::string(info.param.host); });
+#endif
 
 TEST(UpdateCheckEndToEnd, HostDrippingTheBodyFailsAtTheDeadlineAndTheWorkerGivesUpThere) {
   const Outcome outcome = check("drip");

@@ -94,6 +94,7 @@ bool isNumericAddress(const std::string& host) {
 
 std::optional<std::vector<std::string>> lookUpAddresses(const std::string& host, const Budget& budget) {
   sweepAbandoned(nullptr);
+  if (budget.remainingMs() <= 0) return std::nullopt;
   auto lookup = std::make_unique<Lookup>(host);
   gaicb* list[] = {&lookup->request};
   if (getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr) != 0) return std::nullopt;

@@ -1,5 +1,5 @@
 #!/bin/sh
-# run_e2e.sh TEST_EXE WINEPREFIX|native: the update check end to end, under Wine through WinHTTP or
+# run_e2e.sh TEST_EXE WINEPREFIX|native [UNLOAD_TEST_EXE]: the update check end to end, under Wine through WinHTTP or
 # natively through libcurl, against local HTTPS hosts on 127.0.0.1. The hosts answer only the
 # manifest path of the client's system (Windows under Wine, Linux natively) and log any other.
 #
@@ -20,6 +20,7 @@
 set -u
 exe=$1
 prefix=$2
+unload_exe=${3:-}
 here=$(dirname "$0")
 
 fail() { echo "updates_e2e: $*" >&2; exit 1; }
@@ -48,7 +49,8 @@ trap cleanup EXIT INT TERM
 
 if [ "$prefix" = native ]; then
   ip link set lo up || fail "cannot bring up the namespace's loopback interface"
-  printf 'nameserver 127.0.0.1\n' >"$work/resolv.conf"
+  # glibc gives up on a silent resolver after 8 s: within the run, well past a check's budget.
+  printf 'nameserver 127.0.0.1\noptions timeout:4 attempts:2\n' >"$work/resolv.conf"
   printf '127.0.0.1 localhost\n::1 localhost\n' >"$work/hosts"
   printf 'hosts: files dns\n' >"$work/nsswitch.conf"
   for file in resolv.conf hosts nsswitch.conf; do
@@ -104,6 +106,13 @@ else
 fi
 status=$?
 [ "$status" -eq 124 ] && fail "the test program did not finish within 120 s"
+# The module unloaded while its check waits for a name that the resolver never answers.
+if [ -n "$unload_exe" ]; then
+  LUMEO_E2E_DIR="$work" timeout 60 "$unload_exe"
+  unload_status=$?
+  [ "$unload_status" -eq 124 ] && fail "the unload test did not finish within 60 s"
+  [ "$status" -eq 0 ] && status=$unload_status
+fi
 if [ -s "$work/violations" ]; then
   cat "$work/violations" >&2
   fail "requests differed from what the update check must send"

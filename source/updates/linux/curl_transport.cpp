@@ -158,18 +158,23 @@ class CurlExchange final : public Exchange {
            header(HeaderField::TransferEncoding).outcome == HeaderLookup::Outcome::Absent;
   }
 
-  // libcurl hands over each connection's TLS context before the handshake; the exchange watches
-  // for the peer's close_notify alert there, which libcurl does not report.
+  // libcurl hands over each TLS context before its handshake; the exchange watches for the update
+  // host's close_notify alert there, which libcurl does not report. An HTTPS proxy's context comes
+  // first, the update host's last.
   static CURLcode onTlsContext(CURL*, void* context, void* exchange) {
-    SSL_CTX_set_msg_callback(static_cast<SSL_CTX*>(context), &onTlsMessage);
-    SSL_CTX_set_msg_callback_arg(static_cast<SSL_CTX*>(context), exchange);
+    auto* tls = static_cast<SSL_CTX*>(context);
+    static_cast<CurlExchange*>(exchange)->updateHostTls_ = tls;
+    SSL_CTX_set_msg_callback(tls, &onTlsMessage);
+    SSL_CTX_set_msg_callback_arg(tls, exchange);
     return CURLE_OK;
   }
 
-  static void onTlsMessage(int sent, int, int type, const void* bytes, size_t length, SSL*, void* exchange) {
+  static void onTlsMessage(int sent, int, int type, const void* bytes, size_t length, SSL* ssl, void* context) {
+    auto& exchange = *static_cast<CurlExchange*>(context);
     const auto* alert = static_cast<const uint8_t*>(bytes);
-    if (!sent && type == SSL3_RT_ALERT && length == 2 && alert[1] == SSL_AD_CLOSE_NOTIFY) {
-      static_cast<CurlExchange*>(exchange)->tlsClosed_ = true;
+    if (!sent && type == SSL3_RT_ALERT && length == 2 && alert[1] == SSL_AD_CLOSE_NOTIFY &&
+        SSL_get_SSL_CTX(ssl) == exchange.updateHostTls_) {
+      exchange.tlsClosed_ = true;
     }
   }
 
@@ -199,7 +204,8 @@ class CurlExchange final : public Exchange {
   CURL* const easy_;
   curl_slist* headers_ = nullptr;
   curl_slist* pinned_ = nullptr;
-  bool tlsClosed_ = false;
+  const SSL_CTX* updateHostTls_ = nullptr;
+  bool tlsClosed_ = false;  // by the update host's close_notify
   std::vector<uint8_t> body_;
   size_t delivered_ = 0;
 };

@@ -5,9 +5,9 @@ packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev n
   libsndfile1-dev juce-modules-source-data g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth x11-utils
   fonts-dejavu-core fonts-liberation python3 openssl ca-certificates ardour python3-pil python3-numpy libpng-dev
   clang-14 libclang-rt-14-dev
-  libcairo2-dev libpango1.0-dev libx11-dev libx11-xcb-dev libxcb1-dev libxtst-dev xdotool libcurl4-openssl-dev
+  libcairo2-dev libpango1.0-dev libx11-dev libx11-xcb-dev libxcb1-dev libxtst-dev xdotool libcurl4-openssl-dev libssl-dev
   nsis zip locales openbox dpkg-dev lintian gnupg
-  osslsigncode"
+  osslsigncode iproute2 util-linux"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -23,12 +23,15 @@ if [ -n "$missing" ]; then
   apt-get install -y -qq --no-install-recommends $missing
 fi
 
-# The tests run the plug-in under a host's German locale, whose decimal separator is a comma.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
-  if [ "$(id -u)" != 0 ]; then
-    echo "install-deps: run as root (or generate the locale: localedef -i de_DE -f UTF-8 de_DE.UTF-8)" >&2
-    exit 1
+# The tests run the plug-in under a host's German locale, whose decimal separator is a comma, and
+# the update check under a Turkish one, whose lower case of 'I' is not 'i'.
+for locale in de_DE tr_TR; do
+  if ! locale -a 2>/dev/null | grep -qix "$locale\.utf-\?8"; then
+    if [ "$(id -u)" != 0 ]; then
+      echo "install-deps: run as root (or generate the locale: localedef -i $locale -f UTF-8 $locale.UTF-8)" >&2
+      exit 1
+    fi
+    echo "Generating the locale $locale.UTF-8"
+    localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
   fi
-  echo "Generating the locale de_DE.UTF-8"
-  localedef -i de_DE -f UTF-8 de_DE.UTF-8
-fi
+done

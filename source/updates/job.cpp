@@ -26,7 +26,8 @@ Session::Job::Job(const ReleaseIdentity& release, const Platform& platform)
       releaseSequence(release.releaseSequence),
       isBeta(release.isBeta),
       deadline(platform.clock().nowNs() + kCheckBudget),
-      platform_(platform) {}
+      platform_(platform),
+      request_(platform.transport().request(manifestPath(platform.os().osName(), productId))) {}
 
 void Session::Job::addRef() { references_.fetch_add(1, std::memory_order_relaxed); }
 
@@ -44,17 +45,18 @@ int32_t Session::Job::remainingMs() const {
 bool Session::Job::withinBudget() const { return remainingMs() > 0; }
 
 UpdateStatus Session::Job::run() {
-  if (!withinBudget()) return UpdateStatus::Failed;
+  if (!withinBudget() || !request_) return UpdateStatus::Failed;
   const OsInfo& os = platform_.os();
   const std::optional<VersionTriple> osVersion = os.osVersion();
   if (!osVersion) return UpdateStatus::Failed;
-  const std::string path = manifestPath(os.osName(), productId);
-  const std::unique_ptr<Exchange> exchange = platform_.transport().send(path, *this);
+  const std::unique_ptr<Exchange> exchange = request_->send(*this);
   if (!exchange || remainingMs() <= 0) return UpdateStatus::Failed;
   if (exchange->statusCode() != kHttpOk) return UpdateStatus::Failed;
   if (!isJsonUtf8(exchange->header(HeaderField::ContentType))) return UpdateStatus::Failed;
   if (!isUnencoded(exchange->header(HeaderField::ContentEncoding))) return UpdateStatus::Failed;
-  const DeclaredLength length = declaredLength(exchange->header(HeaderField::ContentLength));
+  const HeaderLookup contentLength = exchange->header(HeaderField::ContentLength);
+  if (!isFramedSoundly(contentLength, exchange->header(HeaderField::TransferEncoding))) return UpdateStatus::Failed;
+  const DeclaredLength length = declaredLength(contentLength);
   if (!length.acceptable) return UpdateStatus::Failed;
   const std::optional<std::vector<uint8_t>> body = readBody(*exchange, *this, length.bytes);
   if (!body) return UpdateStatus::Failed;

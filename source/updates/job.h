@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "updates/platform.h"
@@ -15,7 +16,7 @@ inline constexpr int64_t kCheckBudget = 5'000'000'000;  // steady-clock nanoseco
 
 class Session::Job final : public Budget {
  public:
-  // One reference, the caller's.
+  // One reference, the caller's. Made on the thread that starts the check, which also makes the request.
   Job(const ReleaseIdentity& release, const Platform& platform);
 
   void addRef();
@@ -40,6 +41,7 @@ class Session::Job final : public Budget {
   ~Job() override = default;
 
   const Platform& platform_;
+  const std::unique_ptr<Request> request_;  // made by the thread that starts the check
   std::atomic<int32_t> references_{1};
 };
 

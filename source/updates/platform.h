@@ -37,7 +37,7 @@ class Budget {
   virtual int32_t remainingMs() const = 0;
 };
 
-enum class HeaderField { ContentType, ContentEncoding, ContentLength };
+enum class HeaderField { ContentType, ContentEncoding, ContentLength, TransferEncoding };
 
 struct HeaderLookup {
   enum class Outcome { Found, Absent, Failed };
@@ -52,7 +52,7 @@ class Exchange {
   virtual bool setTimeouts(int32_t ms) = 0;
   virtual std::optional<uint32_t> statusCode() = 0;
   // Absent only when the response has no such header; Failed also when the value does not fit
-  // the fixed buffer kept for that header.
+  // the fixed buffer kept for that header, and when the response has more than one line of it.
   virtual HeaderLookup header(HeaderField field) = 0;
   // Reads at most `wanted` bytes; got 0 means the body is complete.
   virtual bool read(uint8_t* into, size_t wanted, size_t& got) = 0;
@@ -64,12 +64,21 @@ inline bool applyTimeouts(const Budget& budget, Exchange& exchange) {
   return ms > 0 && exchange.setTimeouts(ms);
 }
 
+// One request for the manifest, made on the thread that starts the check and sent by its worker.
+class Request {
+ public:
+  virtual ~Request() = default;
+  // Sends GET to the update host and waits for the response headers, every step bounded by
+  // `budget`; nothing when any step fails.
+  virtual std::unique_ptr<Exchange> send(const Budget& budget) = 0;
+};
+
 class Transport {
  public:
   virtual ~Transport() = default;
-  // Sends GET for `path` to the update host and waits for the response headers, every step bounded
-  // by `budget`; nothing when any step fails.
-  virtual std::unique_ptr<Exchange> send(std::string_view path, const Budget& budget) = 0;
+  // A request for `path`, made on the thread that starts the check: whatever it takes from the
+  // process, such as the environment, is read there, never on the worker while the host changes it.
+  virtual std::unique_ptr<Request> request(std::string_view path) = 0;
 };
 
 using ModuleRef = void*;

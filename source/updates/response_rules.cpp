@@ -1,7 +1,5 @@
 #include "updates/response_rules.h"
 
-#include <cwctype>
-
 #include "updates/manifest_limits.h"
 
 namespace orvex::updates {
@@ -22,9 +20,12 @@ std::wstring_view trimmed(std::wstring_view text) {
   return text;
 }
 
+// ASCII only: towlower follows the host's locale, and under a Turkish one 'I' is no longer 'i'.
 std::wstring lowered(std::wstring_view text) {
   std::wstring result(text);
-  for (wchar_t& c : result) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  for (wchar_t& c : result) {
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  }
   return result;
 }
 
@@ -57,6 +58,12 @@ DeclaredLength declaredLength(const HeaderLookup& contentLength) {
   }
   if (bytes == 0) return {};
   return {true, bytes};
+}
+
+bool isFramedSoundly(const HeaderLookup& contentLength, const HeaderLookup& transferEncoding) {
+  if (transferEncoding.outcome == Outcome::Absent) return true;
+  return contentLength.outcome == Outcome::Absent && fits(transferEncoding, kTransferEncodingBufferBytes) &&
+         trimmed(lowered(transferEncoding.value)) == L"chunked";
 }
 
 }  // namespace orvex::updates

@@ -1,5 +1,5 @@
 // What an update response must declare before its body is read: JSON in UTF-8, no content
-// encoding, and a length, if one is given, within the manifest limit.
+// encoding, a length, if one is given, within the manifest limit, and framing HTTP/1.1 accepts.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,7 @@ namespace orvex::updates {
 inline constexpr size_t kContentTypeBufferBytes = 200;
 inline constexpr size_t kContentEncodingBufferBytes = 64;
 inline constexpr size_t kContentLengthBufferBytes = 48;
+inline constexpr size_t kTransferEncodingBufferBytes = 64;
 
 bool isJsonUtf8(const HeaderLookup& contentType);
 bool isUnencoded(const HeaderLookup& contentEncoding);
@@ -23,5 +24,9 @@ struct DeclaredLength {
   std::optional<size_t> bytes;  // none: the response gives no length
 };
 DeclaredLength declaredLength(const HeaderLookup& contentLength);
+
+// No transfer coding but chunked, and none beside a Content-Length: RFC 9112 calls both together an
+// error, the mark of a smuggled or split response.
+bool isFramedSoundly(const HeaderLookup& contentLength, const HeaderLookup& transferEncoding);
 
 }  // namespace orvex::updates

@@ -137,6 +137,8 @@ public:
             case HeaderField::ContentType: return s_.contentType;
             case HeaderField::ContentEncoding: return s_.contentEncoding;
             case HeaderField::ContentLength: return s_.contentLength;
+            // Framing is the transport's: the body arrives as it would from a chunked or sized response.
+            case HeaderField::TransferEncoding: return {HeaderLookup::Outcome::Absent, {}};
         }
         return {};
     }
@@ -176,16 +178,29 @@ private:
     int64_t elapsedMs_ = 0;
 };
 
-class ScriptedTransport final : public Transport {
+class ScriptedRequest final : public Request {
 public:
-    ScriptedTransport(const Script& s, FakeClock& clock, Observed& seen) : s_(s), clock_(clock), seen_(seen) {}
-    std::unique_ptr<Exchange> send(std::string_view path, const Budget& budget) override {
-        require(path == "/updates/v1/lumeo.json", "the manifest path");
+    ScriptedRequest(const Script& s, FakeClock& clock, Observed& seen) : s_(s), clock_(clock), seen_(seen) {}
+    std::unique_ptr<Exchange> send(const Budget&) override {
         clock_.advanceMs(s_.sendMs);
         if (s_.sendMs >= kBudgetMs) seen_.outOfTime = true;
         auto exchange = std::make_unique<ScriptedExchange>(s_, clock_, seen_);
         exchange->startClock(s_.sendMs);
         return exchange;
+    }
+
+private:
+    const Script& s_;
+    FakeClock& clock_;
+    Observed& seen_;
+};
+
+class ScriptedTransport final : public Transport {
+public:
+    ScriptedTransport(const Script& s, FakeClock& clock, Observed& seen) : s_(s), clock_(clock), seen_(seen) {}
+    std::unique_ptr<Request> request(std::string_view path) override {
+        require(path == "/updates/v1/lumeo.json", "the manifest path");
+        return std::make_unique<ScriptedRequest>(s_, clock_, seen_);
     }
 
 private:

@@ -37,6 +37,7 @@ struct ScriptedResponse {
   HeaderLookup contentType{HeaderLookup::Outcome::Found, L"application/json"};
   HeaderLookup contentEncoding{HeaderLookup::Outcome::Absent, {}};
   HeaderLookup contentLength{HeaderLookup::Outcome::Absent, {}};
+  HeaderLookup transferEncoding{HeaderLookup::Outcome::Absent, {}};
   std::vector<std::string> chunks;  // as the server sends them; a read never crosses a chunk
 };
 
@@ -58,6 +59,7 @@ class FakeExchange final : public Exchange {
       case HeaderField::ContentType: return response_.contentType;
       case HeaderField::ContentEncoding: return response_.contentEncoding;
       case HeaderField::ContentLength: return response_.contentLength;
+      case HeaderField::TransferEncoding: return response_.transferEncoding;
     }
     return {};
   }
@@ -85,13 +87,9 @@ class FakeExchange final : public Exchange {
 
 class FakeTransport final : public Transport {
  public:
-  std::unique_ptr<Exchange> send(std::string_view path, const Budget& budget) override {
-    ++sends;
+  std::unique_ptr<Request> request(std::string_view path) override {
     lastPath = std::string(path);
-    if (duringSend) duringSend();
-    if (!answers) return nullptr;
-    timeouts.push_back(budget.remainingMs());
-    return std::make_unique<FakeExchange>(response, timeouts, afterExchange);
+    return std::make_unique<FakeRequest>(*this);
   }
 
   ScriptedResponse response;
@@ -101,6 +99,23 @@ class FakeTransport final : public Transport {
   std::atomic<int> sends{0};
   std::string lastPath;
   std::vector<int32_t> timeouts;  // every timeout the check asked for, in ms
+
+ private:
+  class FakeRequest final : public Request {
+   public:
+    explicit FakeRequest(FakeTransport& transport) : transport_(transport) {}
+    std::unique_ptr<Exchange> send(const Budget& budget) override {
+      FakeTransport& t = transport_;
+      ++t.sends;
+      if (t.duringSend) t.duringSend();
+      if (!t.answers) return nullptr;
+      t.timeouts.push_back(budget.remainingMs());
+      return std::make_unique<FakeExchange>(t.response, t.timeouts, t.afterExchange);
+    }
+
+   private:
+    FakeTransport& transport_;
+  };
 };
 
 class FakeScheduler final : public Scheduler {

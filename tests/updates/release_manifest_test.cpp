@@ -37,18 +37,30 @@ class WebRootTransport final : public Transport {
  public:
   explicit WebRootTransport(std::string root) : root_(std::move(root)) {}
 
-  std::unique_ptr<Exchange> send(std::string_view path, const Budget& budget) override {
+  std::unique_ptr<Request> request(std::string_view path) override {
     requested = root_ + std::string(path);
-    std::ifstream file(requested, std::ios::binary);
-    testing::ScriptedResponse response;
-    if (!file) response.status = 404;
-    response.chunks = {std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())};
-    return std::make_unique<testing::FakeExchange>(response, timeouts_, nullptr);
+    return std::make_unique<FileRequest>(requested, timeouts_);
   }
 
   std::string requested;
 
  private:
+  class FileRequest final : public Request {
+   public:
+    FileRequest(std::string file, std::vector<int32_t>& timeouts) : file_(std::move(file)), timeouts_(timeouts) {}
+    std::unique_ptr<Exchange> send(const Budget&) override {
+      std::ifstream file(file_, std::ios::binary);
+      testing::ScriptedResponse response;
+      if (!file) response.status = 404;
+      response.chunks = {std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())};
+      return std::make_unique<testing::FakeExchange>(response, timeouts_, nullptr);
+    }
+
+   private:
+    const std::string file_;
+    std::vector<int32_t>& timeouts_;
+  };
+
   std::string root_;
   std::vector<int32_t> timeouts_;
 };

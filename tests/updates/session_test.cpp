@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <future>
 
 #include "fake_platform.h"
@@ -334,6 +335,22 @@ INSTANTIATE_TEST_SUITE_P(
                      both([](ScriptedResponse& r) { r.contentLength = kQueryFailed; }, paddedBody(300, 300)), Failed}),
     [](const auto& info) { return std::string(info.param.name); });
 
+auto transferEncoding(std::wstring value) {
+  return [value](ScriptedResponse& r) { r.transferEncoding = found(value); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Framing, UpdateResponse,
+    ::testing::Values(
+        ResponseCase{"chunked", transferEncoding(L"chunked"), UpToDate},
+        ResponseCase{"chunked_in_capitals", transferEncoding(L"Chunked"), UpToDate},
+        ResponseCase{"chunked_beside_length",
+                     both(transferEncoding(L"chunked"), both(contentLength(L"300"), paddedBody(300, 7))), Failed},
+        ResponseCase{"gzip_then_chunked", transferEncoding(L"gzip, chunked"), Failed},
+        ResponseCase{"empty", transferEncoding(L""), Failed},
+        ResponseCase{"query_failed", [](ScriptedResponse& r) { r.transferEncoding = kQueryFailed; }, Failed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Body, UpdateResponse,
     ::testing::Values(ResponseCase{"unsized_16384", paddedBody(16384, 4096), UpToDate},
@@ -344,6 +361,27 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](ScriptedResponse& r) { r.chunks = {manifestText("newer_available.json")}; },
                                    UpdateAvailable}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#if !defined(_WIN32)
+// A host that runs under its user's Turkish locale, where towlower turns 'I' into a dotless i. The
+// Windows C runtime lowers ASCII alike in every locale, so only here can a rule go wrong this way.
+TEST_F(UpdateSession, HeaderValuesInCapitalsAreAcceptedUnderATurkishLocale) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  ASSERT_NE(std::setlocale(LC_ALL, "tr_TR.UTF-8"), nullptr)
+      << "the locale tr_TR.UTF-8 is missing: scripts/install-deps.sh generates it";
+  const std::function<void(ScriptedResponse&)> capitals[] = {contentType(L"APPLICATION/JSON; CHARSET=UTF-8"),
+                                                             contentEncoding(L"IDENTITY")};
+  for (const auto& change : capitals) {
+    fake.transport.response = upToDateResponse();
+    change(fake.transport.response);
+    Session session(fake.platform);
+    ASSERT_TRUE(session.start(kThisRelease));
+    fake.scheduler.runPending();
+    EXPECT_EQ(session.poll(), UpToDate);
+  }
+  std::setlocale(LC_ALL, previous.c_str());
+}
+#endif
 
 }  // namespace
 }  // namespace orvex::updates

@@ -1,11 +1,14 @@
 #include "updates/linux/curl_transport.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "updates/linux/curl_route.h"
+#include "updates/linux/name_lookup.h"
 #include "updates/manifest_limits.h"
 
 namespace orvex::updates {
@@ -41,6 +44,7 @@ const char* headerName(HeaderField field) {
     case HeaderField::ContentType: return "Content-Type";
     case HeaderField::ContentEncoding: return "Content-Encoding";
     case HeaderField::ContentLength: return "Content-Length";
+    case HeaderField::TransferEncoding: return "Transfer-Encoding";
   }
   return "";
 }
@@ -51,18 +55,21 @@ class CurlExchange final : public Exchange {
   ~CurlExchange() override {
     if (easy_ != nullptr) curl_easy_cleanup(easy_);
     curl_slist_free_all(headers_);
+    curl_slist_free_all(pinned_);
   }
   CurlExchange(const CurlExchange&) = delete;
   CurlExchange& operator=(const CurlExchange&) = delete;
 
-  // False when libcurl refuses any setting, TLS 1.2 as the lowest version among them.
-  bool prepare(const std::string& url, const std::string& caFile, const std::string& proxy,
-               const Budget& budget) {
+  // False when libcurl refuses any setting, TLS 1.2 as the lowest version among them. `pinned`
+  // gives the addresses of every name on the route, so that libcurl looks up none itself.
+  bool prepare(const std::string& url, const std::string& caFile, const Route& route,
+               const std::vector<std::string>& pinned, const Budget& budget) {
     if (easy_ == nullptr) return false;
     for (const char* line : kRequestHeaders) {
-      curl_slist* extended = curl_slist_append(headers_, line);
-      if (extended == nullptr) return false;
-      headers_ = extended;
+      if (!append(headers_, line)) return false;
+    }
+    for (const std::string& line : pinned) {
+      if (!append(pinned_, line.c_str())) return false;
     }
     const int32_t ms = budget.remainingMs();
     bool ok = ms > 0;
@@ -79,12 +86,18 @@ class CurlExchange final : public Exchange {
     set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
+    set(CURLOPT_SSL_CTX_FUNCTION, &onTlsContext);
+    set(CURLOPT_SSL_CTX_DATA, this);
     if (!caFile.empty()) {
       set(CURLOPT_CAINFO, caFile.c_str());
       set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     }
-    // An empty proxy also stops libcurl from looking for one in the environment itself.
-    set(CURLOPT_PROXY, proxy.c_str());
+    // An empty proxy also stops libcurl from looking for one in the environment itself, and an
+    // empty exemption list from taking no_proxy there.
+    set(CURLOPT_PROXY, route.proxy.c_str());
+    set(CURLOPT_NOPROXY, "");
+    if (!route.proxy.empty()) set(CURLOPT_PROXYPORT, route.proxyPort);
+    set(CURLOPT_RESOLVE, pinned_);
     // No signals: the worker shares the process with the host.
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_TIMEOUT_MS, static_cast<long>(ms));
@@ -96,10 +109,17 @@ class CurlExchange final : public Exchange {
     return ok;
   }
 
-  // The response arrived whole, or was cut off one byte beyond the limit, for the rules to judge.
+  // The response arrived whole, or was cut off one byte beyond the limit, for the rules to judge;
+  // in HTTP/1.1, and, when only the connection's end delimits the body, with TLS's own end.
   bool perform() {
     const CURLcode result = curl_easy_perform(easy_);
-    return result == CURLE_OK || (result == CURLE_WRITE_ERROR && body_.size() == kKeptBodyBytes);
+    if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && body_.size() == kKeptBodyBytes)) return false;
+    long version = 0;
+    if (curl_easy_getinfo(easy_, CURLINFO_HTTP_VERSION, &version) != CURLE_OK ||
+        (version != CURL_HTTP_VERSION_1_1 && version != CURL_HTTP_VERSION_1_0)) {
+      return false;
+    }
+    return !endsWithConnection() || tlsClosed_ || body_.size() == kKeptBodyBytes;
   }
 
   // Nothing is left to wait for once the response is here.
@@ -115,7 +135,9 @@ class CurlExchange final : public Exchange {
     curl_header* found = nullptr;
     // The final response's own header lines; request -1 is the last one libcurl made.
     switch (curl_easy_header(easy_, headerName(field), 0, CURLH_HEADER, -1, &found)) {
-      case CURLHE_OK: return {HeaderLookup::Outcome::Found, widenBytes(found->value)};
+      // A second line of a header the rules read could say the opposite of the first.
+      case CURLHE_OK: return found->amount == 1 ? HeaderLookup{HeaderLookup::Outcome::Found, widenBytes(found->value)}
+                                                : HeaderLookup{};
       case CURLHE_MISSING:
       case CURLHE_NOHEADERS: return {HeaderLookup::Outcome::Absent, {}};
       default: return {};
@@ -130,6 +152,39 @@ class CurlExchange final : public Exchange {
   }
 
  private:
+  // Neither a length nor chunks: without TLS's close_notify, a cut connection looks like the end.
+  bool endsWithConnection() {
+    return header(HeaderField::ContentLength).outcome == HeaderLookup::Outcome::Absent &&
+           header(HeaderField::TransferEncoding).outcome == HeaderLookup::Outcome::Absent;
+  }
+
+  // libcurl hands over each TLS context before its handshake; the exchange watches for the update
+  // host's close_notify alert there, which libcurl does not report. An HTTPS proxy's context comes
+  // first, the update host's last.
+  static CURLcode onTlsContext(CURL*, void* context, void* exchange) {
+    auto* tls = static_cast<SSL_CTX*>(context);
+    static_cast<CurlExchange*>(exchange)->updateHostTls_ = tls;
+    SSL_CTX_set_msg_callback(tls, &onTlsMessage);
+    SSL_CTX_set_msg_callback_arg(tls, exchange);
+    return CURLE_OK;
+  }
+
+  static void onTlsMessage(int sent, int, int type, const void* bytes, size_t length, SSL* ssl, void* context) {
+    auto& exchange = *static_cast<CurlExchange*>(context);
+    const auto* alert = static_cast<const uint8_t*>(bytes);
+    if (!sent && type == SSL3_RT_ALERT && length == 2 && alert[1] == SSL_AD_CLOSE_NOTIFY &&
+        SSL_get_SSL_CTX(ssl) == exchange.updateHostTls_) {
+      exchange.tlsClosed_ = true;
+    }
+  }
+
+  static bool append(curl_slist*& list, const char* line) {
+    curl_slist* extended = curl_slist_append(list, line);
+    if (extended == nullptr) return false;
+    list = extended;
+    return true;
+  }
+
   // A cancelled or late check stops at once rather than at libcurl's own timeout.
   static int onProgress(void* budget, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<const Budget*>(budget)->remainingMs() > 0 ? 0 : 1;
@@ -148,18 +203,59 @@ class CurlExchange final : public Exchange {
 
   CURL* const easy_;
   curl_slist* headers_ = nullptr;
+  curl_slist* pinned_ = nullptr;
+  const SSL_CTX* updateHostTls_ = nullptr;
+  bool tlsClosed_ = false;  // by the update host's close_notify
   std::vector<uint8_t> body_;
   size_t delivered_ = 0;
 };
 
+// The addresses of every name on the route, looked up within the budget; nothing when any lookup
+// fails or the budget ends first.
+std::optional<std::vector<std::string>> pinnedRoute(const Route& route, const Budget& budget) {
+  std::vector<std::string> pinned;
+  for (const Endpoint& endpoint : route.lookedUp) {
+    if (isNumericAddress(endpoint.host)) continue;
+    const std::optional<std::vector<std::string>> addresses = lookUpAddresses(endpoint.host, budget);
+    if (!addresses) return std::nullopt;
+    pinned.push_back(pinnedAddresses(endpoint, *addresses));
+  }
+  return pinned;
+}
+
+// The proxy is taken when the check starts: the host may change its environment while the worker runs.
+class CurlRequest final : public Request {
+ public:
+  CurlRequest(const std::string& host, uint16_t port, std::string_view path, const std::string& caFile)
+      : host_(host),
+        port_(port),
+        url_("https://" + host + ":" + std::to_string(port) + std::string(path)),
+        caFile_(caFile),
+        proxy_(httpsProxy()) {}
+
+  std::unique_ptr<Exchange> send(const Budget& budget) override {
+    if (!curlReady()) return nullptr;
+    const std::optional<Route> route = routeTo(host_, port_, proxy_);
+    if (!route) return nullptr;
+    const std::optional<std::vector<std::string>> pinned = pinnedRoute(*route, budget);
+    if (!pinned) return nullptr;
+    auto exchange = std::make_unique<CurlExchange>();
+    if (!exchange->prepare(url_, caFile_, *route, *pinned, budget) || !exchange->perform()) return nullptr;
+    return exchange;
+  }
+
+ private:
+  const std::string host_;
+  const uint16_t port_;
+  const std::string url_;
+  const std::string caFile_;
+  const std::string proxy_;
+};
+
 }  // namespace
 
-std::unique_ptr<Exchange> CurlTransport::send(std::string_view path, const Budget& budget) {
-  if (!curlReady()) return nullptr;
-  auto exchange = std::make_unique<CurlExchange>();
-  const std::string url = "https://" + host_ + ":" + std::to_string(port_) + std::string(path);
-  if (!exchange->prepare(url, caFile_, httpsProxy(), budget) || !exchange->perform()) return nullptr;
-  return exchange;
+std::unique_ptr<Request> CurlTransport::request(std::string_view path) {
+  return std::make_unique<CurlRequest>(host_, port_, path, caFile_);
 }
 
 }  // namespace orvex::updates

@@ -18,8 +18,9 @@ class CurlTransport final : public Transport {
   CurlTransport(std::string host, uint16_t port, std::string caFile)
       : host_(std::move(host)), port_(port), caFile_(std::move(caFile)) {}
 
-  // Receives the whole response, at most one byte beyond the manifest limit, within the budget.
-  std::unique_ptr<Exchange> send(std::string_view path, const Budget& budget) override;
+  // Its exchange receives the whole response, at most one byte beyond the manifest limit, within
+  // the budget.
+  std::unique_ptr<Request> request(std::string_view path) override;
 
  private:
   const std::string host_;

@@ -59,11 +59,14 @@ bool WorkerThreadScheduler::submit(Work& work) {
   auto* launch = new (std::nothrow) Launch{this, &work};
   if (launch == nullptr) return false;
   joinWorker();
-  // Signals meant for the host's threads must never land on a worker, nor SIGPIPE kill the host.
-  sigset_t all{};
+  // The worker inherits the host's mask, so what the host keeps off its threads stays off it, and a
+  // fault still reaches the host's crash handler; SIGPIPE is blocked besides, lest a closed
+  // connection kill the host.
+  sigset_t pipe{};
   sigset_t previous{};
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &previous);
   const int created = pthread_create(&worker_, nullptr, &threadMain, launch);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (created != 0) {

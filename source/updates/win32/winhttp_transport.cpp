@@ -94,6 +94,8 @@ class WinHttpExchange final : public Exchange {
         return query<kContentEncodingBufferBytes>(WINHTTP_QUERY_CONTENT_ENCODING);
       case HeaderField::ContentLength:
         return query<kContentLengthBufferBytes>(WINHTTP_QUERY_CONTENT_LENGTH);
+      case HeaderField::TransferEncoding:
+        return query<kTransferEncodingBufferBytes>(WINHTTP_QUERY_TRANSFER_ENCODING);
     }
     return {};
   }
@@ -117,18 +119,44 @@ class WinHttpExchange final : public Exchange {
   HeaderLookup query(DWORD info) {
     std::array<wchar_t, kBufferBytes / sizeof(wchar_t)> buffer{};
     DWORD size = kBufferBytes;
-    if (WinHttpQueryHeaders(request.get(), info, WINHTTP_HEADER_NAME_BY_INDEX, buffer.data(), &size,
-                            WINHTTP_NO_HEADER_INDEX)) {
+    DWORD index = 0;  // then that of the next line of the same header
+    if (WinHttpQueryHeaders(request.get(), info, WINHTTP_HEADER_NAME_BY_INDEX, buffer.data(), &size, &index)) {
+      // A second line of a header the rules read could say the opposite of the first.
+      if (hasLine(info, index)) return {};
       return {HeaderLookup::Outcome::Found, std::wstring(buffer.data(), size / sizeof(wchar_t))};
     }
     if (GetLastError() == ERROR_WINHTTP_HEADER_NOT_FOUND) return {HeaderLookup::Outcome::Absent, {}};
     return {};
   }
+
+  // Whether the response has a line of the header at `index`; a query that fails otherwise says yes.
+  bool hasLine(DWORD info, DWORD index) {
+    DWORD size = 0;
+    return WinHttpQueryHeaders(request.get(), info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                               &index) ||
+           GetLastError() != ERROR_WINHTTP_HEADER_NOT_FOUND;
+  }
 };
 
 }  // namespace
 
-std::unique_ptr<Exchange> WinHttpTransport::send(std::string_view path, const Budget& budget) {
+// WinHTTP takes nothing from the process that the host could change meanwhile: the worker only
+// needs the path.
+class WinHttpTransport::PathRequest final : public Request {
+ public:
+  PathRequest(const WinHttpTransport& transport, std::string_view path) : transport_(transport), path_(path) {}
+  std::unique_ptr<Exchange> send(const Budget& budget) override { return transport_.send(path_, budget); }
+
+ private:
+  const WinHttpTransport& transport_;
+  const std::string path_;
+};
+
+std::unique_ptr<Request> WinHttpTransport::request(std::string_view path) {
+  return std::make_unique<PathRequest>(*this, path);
+}
+
+std::unique_ptr<Exchange> WinHttpTransport::send(std::string_view path, const Budget& budget) const {
   auto exchange = std::make_unique<WinHttpExchange>();
   exchange->session = InternetHandle(WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
                                                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));

@@ -14,9 +14,12 @@ class WinHttpTransport final : public Transport {
  public:
   WinHttpTransport(std::wstring host, uint16_t port) : host_(std::move(host)), port_(port) {}
 
-  std::unique_ptr<Exchange> send(std::string_view path, const Budget& budget) override;
+  std::unique_ptr<Request> request(std::string_view path) override;
 
  private:
+  class PathRequest;
+  std::unique_ptr<Exchange> send(std::string_view path, const Budget& budget) const;
+
   const std::wstring host_;
   const uint16_t port_;
 };

@@ -6,6 +6,9 @@ CLIENT is the system of the update check under test, "windows" or "linux": each 
 manifest path, and the hosts answer only that path with manifests listing that system's releases.
 DIR holds trusted.pem/trusted.key (signed by the CA the test trusts), untrusted.pem/untrusted.key and
 wrong_name.pem/wrong_name.key (signed by the trusted CA for another host name).
+For the linux client, which runs in a private network namespace whose resolver knows the update host
+as update.lumeo.test, there are also hosts reached by that name, directly and through "proxy", an
+HTTP proxy that tunnels to the through_proxy host only.
 Writes DIR/ports ("case port" lines) once every host listens, logs every request to DIR/requests
 and every request that is not exactly what the update check must send to DIR/violations.
 Stops by itself after a while, so a crashed test run leaves nothing behind.
@@ -14,6 +17,7 @@ import gzip
 import http.server
 import json
 import os
+import socket
 import ssl
 import sys
 import threading
@@ -61,7 +65,11 @@ def log(name, line):
         f.write(line + "\n")
 
 
-# case -> (status, headers, body, how the body goes out: "length", "chunked", "close" or "drip")
+JSON = ("Content-Type", "application/json")
+
+# case -> (status, headers (a dict, or a list of pairs where a name repeats), body, how it goes out:
+# "length", "chunked", "close" (ended with TLS close_notify), "cut" (the connection closed without
+# it), "raw" (the headers as given), "drip" or "status_line" (the status line given as the status))
 CASES = {
     "up_to_date": (200, {"Content-Type": "application/json"}, UP_TO_DATE, "length"),
     "update_available": (200, {"Content-Type": "application/json; charset=utf-8"}, NEWER, "length"),
@@ -81,6 +89,12 @@ CASES = {
     "unsized_16385_chunked": (200, {"Content-Type": "application/json"}, padded(16385), "chunked"),
     "unsized_16384_close": (200, {"Content-Type": "application/json"}, padded(16384), "close"),
     "unsized_16385_close": (200, {"Content-Type": "application/json"}, padded(16385), "close"),
+    "two_content_types": (200, [JSON, ("Content-Type", "text/html")], UP_TO_DATE, "length"),
+    "two_content_encodings": (200, [JSON, ("Content-Encoding", "identity"), ("Content-Encoding", "gzip")],
+                              UP_TO_DATE, "length"),
+    "two_content_lengths": (200, [JSON, ("Content-Length", str(len(UP_TO_DATE)))] * 2, UP_TO_DATE, "raw"),
+    "chunked_with_length": (200, [JSON, ("Content-Length", str(len(UP_TO_DATE)))], UP_TO_DATE, "chunked"),
+    "http2_status_line": ("HTTP/2 200", [JSON, ("Content-Length", str(len(UP_TO_DATE)))], UP_TO_DATE, "status_line"),
     "drip": (200, {"Content-Type": "application/json"}, padded(1000), "drip"),
     "drip_headers": (200, {"Content-Type": "application/json", "X-Padding": "p" * 1000}, UP_TO_DATE, "drip_headers"),
     "drip_for_cancel": (200, {"Content-Type": "application/json"}, padded(1000), "drip"),
@@ -94,14 +108,22 @@ CASES = {
 # Where a test starts the next check to see that the module is free again, and cancels it at once:
 # whether that check's one request went out before the cancel is up to the scheduler.
 NEXT_CHECK_HOSTS = ("next_after_drip", "next_after_silent", "next_after_stalled_handshake", "next_after_cancel")
+if CLIENT == "linux":
+    CASES["unsized_cut"] = (200, {"Content-Type": "application/json"}, UP_TO_DATE, "cut")
+    NEXT_CHECK_HOSTS += ("next_after_silent_host_name", "next_after_silent_proxy_name")
+    for name in ("by_name", "through_proxy"):
+        CASES[name] = CASES["up_to_date"]
 for name in NEXT_CHECK_HOSTS:
     CASES[name] = CASES["up_to_date"]
+# The name the resolver gives the update host; the proxy tunnels to it only.
+UPDATE_HOST_NAME = "update.lumeo.test"
 SILENCE_S = 120
 ports = {}
 
 
 def handler_for(case):
     status, headers, body, delivery = CASES[case]
+    header_lines = list(headers.items()) if isinstance(headers, dict) else headers
 
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
@@ -146,7 +168,7 @@ def handler_for(case):
                 self.wfile.write(b"HTTP/1.1 200 OK\r\n")
                 self.wfile.flush()
                 give_up = time.monotonic() + 7
-                for byte in "".join("%s: %s\r\n" % item for item in headers.items()).encode():
+                for byte in "".join("%s: %s\r\n" % item for item in header_lines).encode():
                     if time.monotonic() > give_up:
                         break
                     self.wfile.write(bytes([byte]))
@@ -154,8 +176,15 @@ def handler_for(case):
                     time.sleep(0.25)
                 self.close_connection = True
                 return
+            if delivery == "status_line":
+                self.wfile.write(("%s\r\n" % status).encode())
+                for name, value in header_lines:
+                    self.wfile.write(("%s: %s\r\n" % (name, value)).encode())
+                self.wfile.write(b"\r\n" + body)
+                self.close_connection = True
+                return
             self.send_response(status)
-            for name, value in headers.items():
+            for name, value in header_lines:
                 if value.startswith("@"):
                     value = "https://127.0.0.1:%d%s" % (ports[value[1:]], PATH)
                 self.send_header(name, value)
@@ -163,7 +192,7 @@ def handler_for(case):
                 self.send_header("Content-Length", str(len(body)))
             elif delivery == "chunked":
                 self.send_header("Transfer-Encoding", "chunked")
-            elif delivery == "close":
+            elif delivery in ("close", "cut"):
                 self.send_header("Connection", "close")
                 self.close_connection = True
             self.end_headers()
@@ -180,8 +209,19 @@ def handler_for(case):
                     time.sleep(0.25)
             else:
                 self.wfile.write(body)
-            if delivery in ("raw", "close"):
+            if delivery == "close":
+                self.end_securely()
+            if delivery in ("raw", "close", "cut"):
                 self.close_connection = True
+
+        def end_securely(self):
+            # The TLS close_notify that tells a whole close-delimited body from a cut one.
+            try:
+                # Not waiting long for the client's own close_notify: a client may never send one.
+                self.request.settimeout(0.5)
+                self.request.unwrap()
+            except (OSError, ValueError):
+                pass
 
         def do_POST(self):
             log("requests", case)
@@ -208,8 +248,60 @@ def serve(case):
     threading.Thread(target=server.serve_forever, daemon=True).start()
 
 
+def pump(source, sink):
+    try:
+        while True:
+            data = source.recv(65536)
+            if not data:
+                break
+            sink.sendall(data)
+    except OSError:
+        pass
+    finally:
+        try:
+            sink.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+
+
+def tunnel(client):
+    with client:
+        request = b""
+        while b"\r\n\r\n" not in request and len(request) < 8192:
+            data = client.recv(4096)
+            if not data:
+                return
+            request += data
+        line = request.split(b"\r\n", 1)[0].decode("latin-1")
+        log("requests", "proxy")
+        target = "%s:%d" % (UPDATE_HOST_NAME, ports["through_proxy"])
+        if line != "CONNECT %s HTTP/1.1" % target:
+            log("violations", "proxy: request line %r" % line)
+            return
+        with socket.create_connection(("127.0.0.1", ports["through_proxy"])) as upstream:
+            client.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+            back = threading.Thread(target=pump, args=(upstream, client), daemon=True)
+            back.start()
+            pump(client, upstream)
+            back.join(SILENCE_S)
+
+
+def serve_proxy():
+    listener = socket.create_server(("127.0.0.1", 0))
+    ports["proxy"] = listener.getsockname()[1]
+
+    def accept_forever():
+        while True:
+            client, _ = listener.accept()
+            threading.Thread(target=tunnel, args=(client,), daemon=True).start()
+
+    threading.Thread(target=accept_forever, daemon=True).start()
+
+
 for name in CASES:
     serve(name)
+if CLIENT == "linux":
+    serve_proxy()
 with open(os.path.join(DIR, "ports.tmp"), "w") as f:
     for name, port in ports.items():
         f.write("%s %d\n" % (name, port))

@@ -4,6 +4,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "e2e/loopback_platform.h"
 #include "updates/job.h"
@@ -31,14 +33,18 @@ const auto* const kJoinedWorkers = ::testing::AddGlobalTestEnvironment(new Joine
 
 }  // namespace
 
-const Platform& loopbackPlatform(uint16_t port) {
+const Platform& loopbackPlatform(uint16_t port) { return loopbackPlatform("127.0.0.1", port); }
+
+const Platform& loopbackPlatform(const std::string& hostName, uint16_t port) {
   static const SteadyClock clock;
   static const KernelVersion os;
   WorkerThreadScheduler& scheduler = workers();
-  static std::map<uint16_t, std::pair<std::unique_ptr<CurlTransport>, std::unique_ptr<Platform>>> platforms;
-  auto& entry = platforms[port];
+  static std::map<std::pair<std::string, uint16_t>,
+                  std::pair<std::unique_ptr<CurlTransport>, std::unique_ptr<Platform>>>
+      platforms;
+  auto& entry = platforms[{hostName, port}];
   if (!entry.first) {
-    entry.first = std::make_unique<CurlTransport>("127.0.0.1", port, e2eDir() + "/test-ca.pem");
+    entry.first = std::make_unique<CurlTransport>(hostName, port, e2eDir() + "/test-ca.pem");
     entry.second = std::make_unique<Platform>(clock, os, *entry.first, scheduler);
   }
   return *entry.second;

@@ -20,4 +20,10 @@ inline std::string e2eDir() {
 // session that started it.
 const Platform& loopbackPlatform(uint16_t port);
 
+#if !defined(_WIN32)
+// The same aimed at `hostName`, which only the resolver of run_e2e.sh's private network namespace
+// knows: it answers for some names and never for others.
+const Platform& loopbackPlatform(const std::string& hostName, uint16_t port);
+#endif
+
 }  // namespace orvex::updates::e2e

@@ -1,5 +1,5 @@
 #!/bin/sh
-# run_e2e.sh TEST_EXE WINEPREFIX|native: the update check end to end, under Wine through WinHTTP or
+# run_e2e.sh TEST_EXE WINEPREFIX|native [UNLOAD_TEST_EXE]: the update check end to end, under Wine through WinHTTP or
 # natively through libcurl, against local HTTPS hosts on 127.0.0.1. The hosts answer only the
 # manifest path of the client's system (Windows under Wine, Linux natively) and log any other.
 #
@@ -11,25 +11,52 @@
 # certificate validation stays on; the "wrong_name" host's comes from the test CA but names another
 # host, so it shows that host names are checked. Natively the test program hands the test CA to
 # libcurl for its own requests only.
+#
+# Names: natively the whole run happens in a private network and mount namespace of its own, with
+# only a loopback interface and its own /etc/resolv.conf, /etc/hosts and /etc/nsswitch.conf (bind
+# mounts that only this namespace sees). Its resolver, dns_server.py on 127.0.0.1:53, gives the
+# update host a name and never answers about others, so lookups that succeed and lookups that never
+# end are both tried, and nothing is ever asked of the machine's own resolver.
 set -u
 exe=$1
 prefix=$2
+unload_exe=${3:-}
 here=$(dirname "$0")
 
 fail() { echo "updates_e2e: $*" >&2; exit 1; }
 tools="python3 openssl timeout"
+[ "$prefix" = native ] && tools="$tools unshare ip mount"
 [ "$prefix" = native ] || tools="$tools wine"
 for tool in $tools; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed; the end-to-end update check cannot run"
 done
 
+if [ "$prefix" = native ] && [ -z "${LUMEO_E2E_NAMESPACE:-}" ]; then
+  unshare --net --mount true 2>/dev/null ||
+    fail "cannot make a private network and mount namespace (unshare --net --mount needs root)"
+  LUMEO_E2E_NAMESPACE=1 exec unshare --net --mount sh "$0" "$@"
+fi
+
 work=$(mktemp -d /tmp/lumeo-updates-e2e.XXXXXX) || fail "no temporary folder"
 server=""
+resolver=""
 cleanup() {
   [ -n "$server" ] && kill "$server" 2>/dev/null
+  [ -n "$resolver" ] && kill "$resolver" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
+
+if [ "$prefix" = native ]; then
+  ip link set lo up || fail "cannot bring up the namespace's loopback interface"
+  # glibc gives up on a silent resolver after 8 s: within the run, well past a check's budget.
+  printf 'nameserver 127.0.0.1\noptions timeout:4 attempts:2\n' >"$work/resolv.conf"
+  printf '127.0.0.1 localhost\n::1 localhost\n' >"$work/hosts"
+  printf 'hosts: files dns\n' >"$work/nsswitch.conf"
+  for file in resolv.conf hosts nsswitch.conf; do
+    mount --bind "$work/$file" "/etc/$file" || fail "cannot give the namespace its own /etc/$file"
+  done
+fi
 
 make_ca() {  # name
   openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Lumeo update check $1 CA" \
@@ -41,7 +68,7 @@ make_host_certificate() {  # name, CA name[, host name instead of 127.0.0.1]
   openssl req -newkey rsa:2048 -nodes -subj "/CN=${3:-127.0.0.1}" \
     -keyout "$work/$1.key" -out "$work/$1.csr" 2>/dev/null &&
   printf 'subjectAltName=%s\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' \
-    "${names:-IP:127.0.0.1,DNS:127.0.0.1}" >"$work/$1.ext" &&
+    "${names:-IP:127.0.0.1,DNS:127.0.0.1,DNS:update.lumeo.test}" >"$work/$1.ext" &&
   openssl x509 -req -in "$work/$1.csr" -CA "$work/$2-ca.pem" -CAkey "$work/$2-ca.key" -CAcreateserial \
     -days 2 -extfile "$work/$1.ext" -out "$work/$1.pem" 2>/dev/null
 }
@@ -51,17 +78,26 @@ make_host_certificate trusted test && make_host_certificate untrusted rogue &&
   fail "openssl could not create the host certificates"
 openssl x509 -in "$work/test-ca.pem" -outform DER -out "$work/test-ca.der" || fail "openssl could not convert the CA"
 
+await_file() {  # file, process, what
+  waited=0
+  while [ ! -f "$1" ]; do
+    kill -0 "$2" 2>/dev/null || fail "$3 did not start"
+    [ "$waited" -ge 150 ] && fail "$3 did not listen within 15 s"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
 client=windows
 [ "$prefix" = native ] && client=linux
+if [ "$prefix" = native ]; then
+  python3 "$here/dns_server.py" "$work" &
+  resolver=$!
+  await_file "$work/dns_ready" "$resolver" "the namespace's resolver"
+fi
 python3 "$here/https_server.py" "$work" "$client" &
 server=$!
-waited=0
-while [ ! -f "$work/ports" ]; do
-  kill -0 "$server" 2>/dev/null || fail "the local HTTPS server did not start"
-  [ "$waited" -ge 150 ] && fail "the local HTTPS server did not listen within 15 s"
-  sleep 0.1
-  waited=$((waited + 1))
-done
+await_file "$work/ports" "$server" "the local HTTPS server"
 
 if [ "$prefix" = native ]; then
   LUMEO_E2E_DIR="$work" timeout 120 "$exe"
@@ -70,6 +106,13 @@ else
 fi
 status=$?
 [ "$status" -eq 124 ] && fail "the test program did not finish within 120 s"
+# The module unloaded while its check waits for a name that the resolver never answers.
+if [ -n "$unload_exe" ]; then
+  LUMEO_E2E_DIR="$work" timeout 60 "$unload_exe"
+  unload_status=$?
+  [ "$unload_status" -eq 124 ] && fail "the unload test did not finish within 60 s"
+  [ "$status" -eq 0 ] && status=$unload_status
+fi
 if [ -s "$work/violations" ]; then
   cat "$work/violations" >&2
   fail "requests differed from what the update check must send"
@@ -91,4 +134,12 @@ for case in $(cut -d' ' -f1 "$work/ports"); do
   [ "${count:-0}" -ge "$least" ] && [ "${count:-0}" -le "$most" ] ||
     fail "host $case saw ${count:-0} requests, expected $expected"
 done
+# Each name a check reached its host by was looked up once, by the check itself: libcurl never
+# looked it up again. Through the proxy, the update host's name is the proxy's to look up.
+if [ "$prefix" = native ]; then
+  for name in update.lumeo.test proxy.lumeo.test; do
+    count=$(grep -cx "$name A" "$work/dns_questions" 2>/dev/null)
+    [ "${count:-0}" -eq 1 ] || fail "the resolver was asked ${count:-0} times for the address of $name, expected once"
+  done
+fi
 echo "updates_e2e: all hosts saw exactly the expected requests"

@@ -2,84 +2,25 @@
 // run_e2e.sh starts; LUMEO_E2E_DIR names their folder (ports, test CA).
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
-#include <map>
 #include <string>
-#include <thread>
 
-#include "e2e/loopback_platform.h"
+#include "e2e/checks.h"
 #include "updates/session.h"
 
 namespace orvex::updates {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
-
-// Far above what an atomic load and a clock read take, far below a blocked network call.
-constexpr auto kUiCallLimit = 500ms;
-constexpr auto kPollInterval = 10ms;
-using e2e::e2eDir;
+using e2e::check;
+using e2e::kUiCallLimit;
 using e2e::loopbackPlatform;
-
-std::map<std::string, uint16_t> readPorts() {
-  std::map<std::string, uint16_t> ports;
-  std::ifstream file(e2eDir() + "/ports");
-  std::string name;
-  unsigned port = 0;
-  while (file >> name >> port) ports[name] = static_cast<uint16_t>(port);
-  return ports;
-}
-
-struct Outcome {
-  UpdateStatus status = UpdateStatus::Checking;
-  Clock::time_point started{};
-  Clock::duration elapsed{};
-  Clock::duration longestUiCall{};
-};
-
-// Waits (bounded) until an earlier, abandoned worker has returned and a check can start.
-bool startWhenFree(Session& session, Clock::duration& longestUiCall) {
-  const auto giveUp = Clock::now() + 10s;
-  while (Clock::now() < giveUp) {
-    const auto before = Clock::now();
-    const bool started = session.start(kThisRelease);
-    longestUiCall = std::max(longestUiCall, Clock::now() - before);
-    if (started) return true;
-    std::this_thread::sleep_for(kPollInterval);
-  }
-  return false;
-}
-
-// Polls as the editor's timer would until the status is final.
-Outcome check(const std::string& host) {
-  static const std::map<std::string, uint16_t> ports = readPorts();
-  Outcome outcome;
-  const auto found = ports.find(host);
-  if (found == ports.end()) {
-    ADD_FAILURE() << "no local host " << host << " (ports file in " << e2eDir() << ")";
-    return outcome;
-  }
-  Session session(loopbackPlatform(found->second));
-  if (!startWhenFree(session, outcome.longestUiCall)) {
-    ADD_FAILURE() << "no check could start";
-    return outcome;
-  }
-  const auto started = outcome.started = Clock::now();
-  while (Clock::now() - started < 10s) {
-    const auto before = Clock::now();
-    outcome.status = session.poll();
-    outcome.longestUiCall = std::max(outcome.longestUiCall, Clock::now() - before);
-    if (outcome.status != UpdateStatus::Checking) break;
-    std::this_thread::sleep_for(kPollInterval);
-  }
-  outcome.elapsed = Clock::now() - started;
-  return outcome;
-}
+using e2e::Outcome;
+using e2e::readPorts;
+using e2e::startWhenFree;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 TEST(UpdateCheckEndToEnd, EnvironmentIsThere) {
-  ASSERT_FALSE(e2eDir().empty()) << "LUMEO_E2E_DIR is not set: run this test through run_e2e.sh";
+  ASSERT_FALSE(e2e::e2eDir().empty()) << "LUMEO_E2E_DIR is not set: run this test through run_e2e.sh";
   ASSERT_FALSE(readPorts().empty()) << "no local hosts are listening";
 }
 
@@ -110,9 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
                       HostCase{"latin1", Failed}, HostCase{"length_0", Failed}, HostCase{"length_16385", Failed},
                       HostCase{"length_mismatch", Failed}, HostCase{"unsized_16384_chunked", UpToDate},
                       HostCase{"unsized_16385_chunked", Failed}, HostCase{"unsized_16384_close", UpToDate},
-                      HostCase{"unsized_16385_close", Failed}, HostCase{"untrusted", Failed},
+                      HostCase{"unsized_16385_close", Failed},
+                      HostCase{"two_content_types", Failed}, HostCase{"two_content_encodings", Failed},
+                      HostCase{"two_content_lengths", Failed}, HostCase{"chunked_with_length", Failed},
+                      HostCase{"http2_status_line", Failed}, HostCase{"untrusted", Failed},
                       HostCase{"wrong_name", Failed}),
     [](const auto& info) { return std::string(info.param.host); });
+
+#if !defined(_WIN32)
+// A body that only the connection's end delimits is whole only when TLS ends with close_notify;
+// WinHTTP does not say how TLS ended.
+INSTANTIATE_TEST_SUITE_P(Truncation, UpdateHost, ::testing::Values(HostCase{"unsized_cut", Failed}),
+                         [](const auto& info) { return std::string(info.param.host); });
+#endif
 
 TEST(UpdateCheckEndToEnd, HostDrippingTheBodyFailsAtTheDeadlineAndTheWorkerGivesUpThere) {
   const Outcome outcome = check("drip");

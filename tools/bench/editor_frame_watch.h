@@ -2,6 +2,7 @@
 // host's loop, and the moment a whole frame of the editor has reached the window, seen from the host.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,9 @@ private:
 };
 
 // The steady clock in milliseconds, the one waitForFrame answers in.
-double nowMs();
+inline double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace lumeo_timing

@@ -6,7 +6,6 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -23,11 +22,6 @@ namespace {
 constexpr int kRoundMs = 2;
 
 }  // namespace
-
-double nowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Reads the damage reports whenever the host's connection is readable, as the host's loop calls it.
 class DamageReader final : public Linux::IEventHandler {

@@ -3,7 +3,6 @@
 // paint of its window at the frame's size and GDI has sent on what it drew.
 #include "../editor_frame_watch.h"
 
-#include <chrono>
 
 #include "editor/win32/window_capture.h"
 
@@ -11,11 +10,6 @@ namespace lumeo_timing {
 
 using namespace Steinberg;
 using namespace lumeo_wine;
-
-double nowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 namespace {
 

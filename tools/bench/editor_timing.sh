@@ -23,14 +23,16 @@ win_module="$repo/build/win/bundle/Orvex Lumeo.vst3/Contents/x86_64-win/Orvex Lu
 export WINEPREFIX=${WINEPREFIX:-$repo/build/win/wine} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 with_wine=0
 [ -f "$win_timing" ] && [ -f "$win_module" ] && [ -f "$WINEPREFIX/.lumeo-ready" ] && with_wine=1
+((with_wine)) || echo "no Windows build with its Wine prefix (make win wine-prefix): the Linux editor only" >&2
 cases=(open-1x open-2x rescale-2x)
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
 measure() {  # label case command...
-    local label=$1 kase=$2
+    local label=$1 kase=$2 result
     shift 2
-    echo "$label $kase $("$@" "$kase")" >> "$out"
+    result=$("$@" "$kase") || { echo "editor timing failed: $label $kase" >&2; exit 1; }
+    echo "$label $kase $result" >> "$out"
 }
 
 for ((r = 0; r < rounds; ++r)); do

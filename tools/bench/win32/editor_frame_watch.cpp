@@ -13,12 +13,6 @@ using namespace lumeo_wine;
 
 namespace {
 
-// A host's UI thread runs in a COM apartment; GDI+ under Wine decodes some PNGs only there.
-struct ComApartment {
-    ComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    ~ComApartment() { CoUninitialize(); }
-};
-
 bool hasClientSize(HWND window, int width, int height) {
     RECT client{};
     return GetClientRect(window, &client) && client.right == width && client.bottom == height;

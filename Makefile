@@ -87,10 +87,12 @@ fuzz: deps
 	    -artifact_prefix=$(FUZZ)/findings/$$t/ -print_final_stats=1 || exit 1; \
 	done
 
-# Our plug-in against zita-rev1 side by side in BENCH_ROUNDS interleaved rounds (tools/bench/compare.sh).
+# Our plug-in against zita-rev1 side by side in BENCH_ROUNDS interleaved rounds (tools/bench/compare.sh),
+# then the editor's opening and scale change as a host sees them (tools/bench/editor_timing.sh).
 BENCH_ROUNDS ?= 7
 bench: linux
 	tools/bench/compare.sh $(BENCH_ROUNDS)
+	tools/bench/editor_timing.sh $(BENCH_ROUNDS)
 
 demo: linux win
 	$(LINUX)/tests/host/lumeo-describe "$(LINUX)/Orvex Lumeo.vst3/Contents/x86_64-linux/Orvex Lumeo.so"

@@ -5,7 +5,8 @@ packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev n
   libsndfile1-dev juce-modules-source-data g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth x11-utils
   fonts-dejavu-core fonts-liberation python3 openssl ca-certificates ardour python3-pil python3-numpy libpng-dev
   clang-14 libclang-rt-14-dev
-  libcairo2-dev libpango1.0-dev libx11-dev libx11-xcb-dev libxcb1-dev libxtst-dev xdotool libcurl4-openssl-dev libssl-dev
+  libcairo2-dev libpango1.0-dev libx11-dev libx11-xcb-dev libxcb1-dev libxtst-dev libxdamage-dev xdotool
+  libcurl4-openssl-dev libssl-dev
   nsis zip locales openbox dpkg-dev lintian gnupg
   osslsigncode iproute2 util-linux"
 missing=""

@@ -34,6 +34,8 @@ public:
     virtual void clear(Argb colour) = 0;
     // Replaces every pixel with the layer's, unscaled, at the origin.
     virtual void copyLayer(const Layer& layer) = 0;
+    // Replaces every pixel the image covers with its own, unscaled, at the origin.
+    virtual void copyImage(const Image& image) = 0;
     // Antialiased shapes, half-pixel offset, grid-fitted antialiased text, and a world transform that
     // maps the design canvas onto width x height pixels.
     virtual void useDesignSpace(int width, int height) = 0;

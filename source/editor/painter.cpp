@@ -102,7 +102,7 @@ void drawKnobScale(Canvas& canvas, PointF centre, float radius, bool large) {
     }
 }
 
-void drawKnobFace(Canvas& canvas, const Artwork* artwork, PointF centre, float radius) {
+void drawKnobFace(Canvas& canvas, const Originals* artwork, PointF centre, float radius) {
     if (!artwork || !artwork->knobFace || !std::isfinite(radius) || radius <= 0) return;
     const Image& face = *artwork->knobFace;
     canvas.save();
@@ -122,21 +122,27 @@ void drawPointer(Canvas& canvas, PointF centre, float radius, double normalized)
     canvas.drawLine(stroke.inner, stroke.outer, {kPointerColour, 0.066f * radius});
 }
 
-void drawStaticLayer(Canvas& canvas, const Artwork* artwork, int width, int height) {
-    canvas.clear(kPanelColour);
+void drawStaticLayer(Canvas& canvas, Artwork* artwork, int width, int height) {
+    const Image* panel = artwork ? artwork->panel(width, height) : nullptr;
+    if (panel)
+        canvas.copyImage(*panel);
+    else
+        canvas.clear(kPanelColour);
     canvas.useDesignSpace(width, height);
-    if (artwork && artwork->background) {
+    // The panel holds the background and the faces already.
+    const Originals* originals = artwork && !panel ? artwork->originals() : nullptr;
+    if (originals) {
         // A scaling library may sample the image's first row from just outside it and leave that row
         // undrawn (GDI+ does so under Wine), so the image starts one view pixel higher, under the
         // header, and every row below the header is sampled from inside it.
         const float pixel = kDesignHeight / static_cast<float>(height);
         const RectF area{kArtworkRect.x, kArtworkRect.y - pixel, kArtworkRect.w, kArtworkRect.h + pixel};
-        canvas.drawImage(*artwork->background, area, false);
+        canvas.drawImage(*originals->background, area, false);
     }
 
     const KnobGeometry& decay = kKnobs[kControlDecay];
     drawKnobScale(canvas, decay.centre, decay.scaleRadius, decay.largeScale);
-    drawKnobFace(canvas, artwork, decay.centre, decay.faceRadius);
+    drawKnobFace(canvas, originals, decay.centre, decay.faceRadius);
     drawLabel(canvas, u"0.5", {79, 263, 38, 22}, 18);
     drawLabel(canvas, u"12", {244, 263, 38, 22}, 18);
     drawLabel(canvas, u"DECAY", {125, 288, 110, 20}, 17.5f);
@@ -147,7 +153,7 @@ void drawStaticLayer(Canvas& canvas, const Artwork* artwork, int width, int heig
 
     for (ControlIndex i : {kControlMix, kControlLowCut}) {
         drawKnobScale(canvas, kKnobs[i].centre, kKnobs[i].scaleRadius, kKnobs[i].largeScale);
-        drawKnobFace(canvas, artwork, kKnobs[i].centre, kKnobs[i].faceRadius);
+        drawKnobFace(canvas, originals, kKnobs[i].centre, kKnobs[i].faceRadius);
     }
     drawLabel(canvas, u"0", {43, 402, 30, 20}, 15.5f);
     drawLabel(canvas, u"100", {135, 402, 42, 20}, 15.5f);

@@ -15,7 +15,7 @@ namespace lumeokit {
 struct Scene {
     const UiState& ui;
     EditorModel& model;
-    const Artwork* artwork;  // null while not loaded: background and knob faces are skipped
+    Artwork* artwork;  // null while not loaded: background and knob faces are skipped
     bool keyboardFocus;      // the editor window exists and has the keyboard focus
 };
 
@@ -33,9 +33,11 @@ PointerStroke pointerStroke(PointF centre, float radius, double normalized);
 // A 1.25 wide cubic Bezier in an opaque colour: any alpha in rgb is replaced by 0xFF.
 void drawCurve(Canvas& canvas, PointF p0, PointF p1, PointF p2, PointF p3, Argb rgb);
 void drawKnobScale(Canvas& canvas, PointF centre, float radius, bool large);
-void drawKnobFace(Canvas& canvas, const Artwork* artwork, PointF centre, float radius);
+void drawKnobFace(Canvas& canvas, const Originals* artwork, PointF centre, float radius);
 void drawPointer(Canvas& canvas, PointF centre, float radius, double normalized);
-void drawStaticLayer(Canvas& canvas, const Artwork* artwork, int width, int height);
+// A view of a size with a scaled panel copies it; any other size draws the background and the knob
+// faces from the originals.
+void drawStaticLayer(Canvas& canvas, Artwork* artwork, int width, int height);
 void drawHeader(Canvas& canvas, const Scene& scene);
 void drawFocusRing(Canvas& canvas, const Scene& scene);
 

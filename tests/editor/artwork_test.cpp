@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "fakes.h"
+
 namespace lumeokit {
 namespace {
 
@@ -80,6 +82,69 @@ TEST(BackgroundTest, SidesMustLieBetweenOneAnd8192) {
     EXPECT_FALSE(isUsableBackgroundSize(8193, 1443));
     EXPECT_FALSE(isUsableBackgroundSize(1090, 8193));
     EXPECT_FALSE(isUsableBackgroundSize(0, 100));
+}
+
+// Each image is decoded the first time it is needed, once, even when it fails; sizes without a
+// panel never decode one.
+TEST(ArtworkTest, ImagesAreDecodedOnFirstUseAndOnlyOnce) {
+    std::vector<int> decoded;
+    auto artwork = testing::fakeArtwork(&decoded, true);
+    EXPECT_TRUE(decoded.empty()) << "nothing before it is drawn";
+    for (const ScaledPanel& p : kScaledPanels) {
+        const Image* panel = artwork->panel(p.width, p.height);
+        ASSERT_NE(panel, nullptr) << p.width;
+        EXPECT_EQ(panel->width(), p.width);
+        EXPECT_EQ(artwork->panel(p.width, p.height), panel);
+    }
+    EXPECT_EQ(decoded, (std::vector<int>{49312, 49313, 49314, 49315}));
+    EXPECT_EQ(artwork->panel(361, 511), nullptr);
+    EXPECT_EQ(artwork->panel(720, 1021), nullptr) << "accepted by the view, but not a panel's size";
+    EXPECT_EQ(decoded.size(), 4u);
+
+    decoded.clear();
+    const Originals* originals = artwork->originals();
+    ASSERT_NE(originals, nullptr);
+    EXPECT_EQ(originals->background->width(), 1090);
+    EXPECT_FLOAT_EQ(originals->face.radius, 528.5f);
+    EXPECT_EQ(artwork->originals(), originals);
+    EXPECT_EQ(decoded, (std::vector<int>{kBackgroundImageId, kKnobFaceImageId}));
+
+    decoded.clear();
+    auto withoutPanels = testing::fakeArtwork(&decoded, false);
+    EXPECT_EQ(withoutPanels->panel(360, 510), nullptr);
+    EXPECT_EQ(withoutPanels->panel(360, 510), nullptr);
+    EXPECT_EQ(decoded, std::vector<int>{49312}) << "a panel that failed is not tried again";
+}
+
+// A source whose images fail as told, to show failures are kept and bad sizes refused.
+struct FailingSource : ArtworkSource {
+    std::vector<int>& decoded;
+    int wrongSizeOf = 0;  // this image decodes at 10 x 10
+    bool discFound = true;
+    explicit FailingSource(std::vector<int>& d) : decoded(d) {}
+    std::unique_ptr<Image> decode(int id) override {
+        decoded.push_back(id);
+        if (id == wrongSizeOf) return std::make_unique<testing::FakeImage>(10, 10);
+        if (id == kBackgroundImageId) return std::make_unique<testing::FakeImage>(1090, 1443);
+        return std::make_unique<testing::FakeImage>(1254, 1254);
+    }
+    std::optional<FaceDisc> findFaceDisc(const Image&) override {
+        if (!discFound) return {};
+        return FaceDisc{90, 1146, 88, 1193, 618.5f, 616.5f, 528.5f};
+    }
+};
+
+TEST(ArtworkTest, UnusableImagesCountAsMissingAndAreNotDecodedAgain) {
+    std::vector<int> decoded;
+    auto source = std::make_unique<FailingSource>(decoded);
+    source->wrongSizeOf = 49315;
+    source->discFound = false;
+    Artwork artwork(std::move(source));
+    EXPECT_EQ(artwork.panel(720, 1020), nullptr) << "a panel of another size would be copied misplaced";
+    EXPECT_EQ(artwork.originals(), nullptr) << "a knob face without a disc";
+    EXPECT_EQ(artwork.originals(), nullptr);
+    EXPECT_EQ(artwork.panel(720, 1020), nullptr);
+    EXPECT_EQ(decoded, (std::vector<int>{49315, kBackgroundImageId, kKnobFaceImageId}));
 }
 
 }  // namespace

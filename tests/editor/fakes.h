@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,12 +45,31 @@ private:
     int w_, h_;
 };
 
-inline std::unique_ptr<Artwork> fakeArtwork() {
-    auto art = std::make_unique<Artwork>();
-    art->background = std::make_unique<FakeImage>(1090, 1443);
-    art->knobFace = std::make_unique<FakeImage>(1254, 1254);
-    art->face = {90, 1146, 88, 1193, 618.5f, 616.5f, 528.5f};
-    return art;
+// Images of the shipped sizes, counting what is decoded; panels only when asked for.
+struct FakeArtworkSource : ArtworkSource {
+    explicit FakeArtworkSource(std::vector<int>& decoded, bool panels) : decoded_(decoded), panels_(panels) {}
+
+    std::unique_ptr<Image> decode(int id) override {
+        decoded_.push_back(id);
+        if (id == kBackgroundImageId) return std::make_unique<FakeImage>(1090, 1443);
+        if (id == kKnobFaceImageId) return std::make_unique<FakeImage>(1254, 1254);
+        for (const ScaledPanel& p : kScaledPanels)
+            if (panels_ && p.imageId == id) return std::make_unique<FakeImage>(p.width, p.height);
+        return nullptr;
+    }
+    std::optional<FaceDisc> findFaceDisc(const Image&) override {
+        return FaceDisc{90, 1146, 88, 1193, 618.5f, 616.5f, 528.5f};
+    }
+
+private:
+    std::vector<int>& decoded_;
+    bool panels_;
+};
+
+// The full-size images only, unless panels are asked for; decoded says which ids were decoded.
+inline std::unique_ptr<Artwork> fakeArtwork(std::vector<int>* decoded = nullptr, bool panels = false) {
+    static std::vector<int> unwatched;
+    return std::make_unique<Artwork>(std::make_unique<FakeArtworkSource>(decoded ? *decoded : unwatched, panels));
 }
 
 // Everything the editor asked of the window system, in order.

@@ -175,6 +175,33 @@ TEST_F(PainterTest, TheBackgroundStartsOneViewPixelUnderTheHeader) {
     }
 }
 
+// A view of a panel's size copies the panel and scales nothing; going back to a size decodes
+// nothing again, and only another size decodes the full-size images, once.
+TEST_F(PainterTest, CommonSizesCopyTheirPanelAndOtherSizesDrawTheOriginals) {
+    std::vector<int> decoded;
+    artwork = testing::fakeArtwork(&decoded, true);
+    paint(720, 1020);
+    const auto calls = device.on(kStatic);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].op, "copyImage");
+    EXPECT_EQ(calls[0].at, (std::vector<float>{720, 1020}));
+    EXPECT_EQ(calls[1].op, "useDesignSpace");
+    EXPECT_TRUE(called(kStatic, "image").empty()) << "the panel holds the background and the faces";
+    EXPECT_TRUE(called(kStatic, "save").empty());
+    EXPECT_EQ(called(kStatic, "arc").size(), 3u);
+    EXPECT_EQ(texts(kStatic).size(), 7u);
+    EXPECT_EQ(called(kStatic, "roundedBox").size(), 3u);
+
+    for (auto [w, h] : {std::pair{360, 510}, std::pair{720, 1020}, std::pair{360, 510}, std::pair{450, 638}}) paint(w, h);
+    EXPECT_EQ(decoded, (std::vector<int>{49315, 49312, 49313}));
+
+    paint(500, 708);
+    EXPECT_EQ(device.on(device.layersCreated.size() - 1).front().op, "clear");
+    EXPECT_EQ(called(device.layersCreated.size() - 1, "image").size(), 4u);
+    paint(600, 850);
+    EXPECT_EQ(decoded, (std::vector<int>{49315, 49312, 49313, kBackgroundImageId, kKnobFaceImageId}));
+}
+
 TEST(CurveTest, CurvesAreAlwaysOpaqueAndOfOneWidth) {
     RecordingDevice device;
     auto layer = device.createLayer(10, 10);

@@ -57,6 +57,9 @@ public:
     void copyLayer(const Layer& l) override {
         add("copyLayer", {static_cast<float>(static_cast<const RecordingLayer&>(l).id())}, {});
     }
+    void copyImage(const Image& image) override {
+        add("copyImage", {static_cast<float>(image.width()), static_cast<float>(image.height())}, {});
+    }
     void useDesignSpace(int w, int h) override {
         add("useDesignSpace", {static_cast<float>(w), static_cast<float>(h)}, {});
     }

@@ -1,8 +1,10 @@
-// The artwork the module embeds, decoded with libpng: sizes and formats, and the knob-face disc.
+// The artwork the module embeds, decoded with libpng: sizes and formats, the knob-face disc, and the
+// panels scaled for the common view sizes.
 #include <png.h>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "editor/artwork.h"
@@ -51,6 +53,18 @@ TEST(ShippedArtworkTest, KnobFaceDiscPassesTheAnalysis) {
     EXPECT_FLOAT_EQ(disc->radius, 528.5f);
     EXPECT_FLOAT_EQ(disc->centreX, 618.5f);
     EXPECT_FLOAT_EQ(disc->centreY, 616.5f);
+}
+
+TEST(ShippedArtworkTest, EachPanelIsAnOpaqueRgbImageOfItsViewSize) {
+    for (const ScaledPanel& p : kScaledPanels) {
+        const std::string path = std::string(LUMEO_RESOURCE_DIR "/panel-") + std::to_string(p.width) + "x" +
+                                 std::to_string(p.height) + ".png";
+        Decoded panel;
+        ASSERT_TRUE(decode(path.c_str(), panel)) << path << ": " << panel.image.message;
+        EXPECT_EQ(panel.image.width, static_cast<png_uint_32>(p.width)) << path;
+        EXPECT_EQ(panel.image.height, static_cast<png_uint_32>(p.height)) << path;
+        EXPECT_EQ(panel.image.format, static_cast<png_uint_32>(PNG_FORMAT_RGB)) << path;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Remakes the editor's two images and the product icon in source/module/resources, and checks the
-knob face.
+"""Remakes the editor's two images and the product icon in source/module/resources, checks the
+knob face and scales the panels for the common view sizes from the two images (scale_panels.py).
 
 Deterministic: the same script gives the same bytes (fixed seeds, no clock, no fonts).
 """
@@ -14,6 +14,7 @@ from face_analysis import analyse_face  # noqa: E402
 from icon import save_icon  # noqa: E402
 from knob import make_knob  # noqa: E402
 from raster import save_png  # noqa: E402
+import scale_panels  # noqa: E402
 
 RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "source" / "module" / "resources"
 
@@ -32,6 +33,7 @@ def main():
     save_png(make_background(), "RGB", RESOURCES / "background.png")
     save_icon(RESOURCES / "knob.png", RESOURCES / "PlugIn.ico")
     print(f"wrote {RESOURCES / 'knob.png'}, {RESOURCES / 'background.png'} and {RESOURCES / 'PlugIn.ico'}")
+    scale_panels.main(check=False)
 
 
 if __name__ == "__main__":

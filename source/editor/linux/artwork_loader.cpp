@@ -25,14 +25,15 @@ cairo_status_t readBytes(void* closure, unsigned char* out, unsigned int length)
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Always 32-bit ARGB: an image without alpha decodes to RGB24, whose fourth byte is undefined.
-std::unique_ptr<CairoImage> decode(std::span<const unsigned char> png) {
-    Reader reader{png};
-    cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(readBytes, &reader);
-    if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(decoded);
-        return nullptr;
-    }
+cairo_surface_t* checked(cairo_surface_t* surface) {
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
+    cairo_surface_destroy(surface);
+    return nullptr;
+}
+
+// The two full-size images are always 32-bit ARGB: one without alpha decodes to RGB24, whose fourth
+// byte is undefined, and the knob face's alpha is analysed. A panel is opaque and copied as it decodes.
+cairo_surface_t* asArgb32(cairo_surface_t* decoded) {
     const int w = cairo_image_surface_get_width(decoded), h = cairo_image_surface_get_height(decoded);
     cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(argb);
@@ -41,24 +42,33 @@ std::unique_ptr<CairoImage> decode(std::span<const unsigned char> png) {
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_destroy(decoded);
-    if (cairo_surface_status(argb) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(argb);
-        return nullptr;
-    }
+    if (!checked(argb)) return nullptr;
     cairo_surface_flush(argb);
-    return std::make_unique<CairoImage>(argb);
+    return argb;
 }
 
-std::optional<FaceDisc> findFaceDisc(const CairoImage& face) {
-    cairo_surface_t* s = face.surface();
-    return analyzeKnobFace(cairo_image_surface_get_data(s), face.width(), face.height(),
-                           cairo_image_surface_get_stride(s));
-}
+class EmbeddedArtwork : public ArtworkSource {
+public:
+    std::unique_ptr<Image> decode(int imageId) override {
+        const std::span<const unsigned char> png = embeddedImage(imageId);
+        if (png.empty()) return nullptr;
+        Reader reader{png};
+        cairo_surface_t* decoded = checked(cairo_image_surface_create_from_png_stream(readBytes, &reader));
+        if (decoded && (imageId == kBackgroundImageId || imageId == kKnobFaceImageId)) decoded = asArgb32(decoded);
+        return decoded ? std::make_unique<CairoImage>(decoded) : nullptr;
+    }
+
+    std::optional<FaceDisc> findFaceDisc(const Image& knobFace) override {
+        cairo_surface_t* s = static_cast<const CairoImage&>(knobFace).surface();
+        return analyzeKnobFace(cairo_image_surface_get_data(s), knobFace.width(), knobFace.height(),
+                               cairo_image_surface_get_stride(s));
+    }
+};
 
 }  // namespace
 
-std::unique_ptr<Artwork> loadArtwork() {
-    return assembleArtwork(decode(embeddedBackground()), decode(embeddedKnobFace()), findFaceDisc);
-}
+// The images are part of the module's code, checked by its tests, so nothing is decoded before it is
+// drawn: a view of a common size never decodes the full-size images at all.
+std::unique_ptr<Artwork> loadArtwork() { return std::make_unique<Artwork>(std::make_unique<EmbeddedArtwork>()); }
 
 }  // namespace lumeokit::x11

@@ -1,4 +1,4 @@
-// Decodes the two PNG images linked into the module and checks them.
+// The images linked into the module, decoded when the editor first draws them.
 #pragma once
 
 #include <memory>
@@ -7,7 +7,6 @@
 
 namespace lumeokit::x11 {
 
-// Null when an image fails to decode or fails its checks.
 std::unique_ptr<Artwork> loadArtwork();
 
 }  // namespace lumeokit::x11

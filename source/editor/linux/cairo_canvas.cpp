@@ -29,6 +29,16 @@ void roundedPath(cairo_t* cr, const RectF& r, float radius) {
     cairo_close_path(cr);
 }
 
+void copySurface(cairo_t* cr, cairo_surface_t* surface) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 
 // GLib, GObject and Pango keep type registrations and caches in memory that only their own
 // globals reach, and GLib cannot be loaded a second time once it is gone. A host that unloads this
@@ -73,15 +83,10 @@ void CairoCanvas::clear(Argb colour) {
 }
 
 void CairoCanvas::copyLayer(const Layer& layer) {
-    cairo_surface_t* surface = static_cast<const CairoLayer&>(layer).surface();
-    if (!surface) return;
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr_, surface, 0, 0);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
+    if (cairo_surface_t* surface = static_cast<const CairoLayer&>(layer).surface()) copySurface(cr_, surface);
 }
+
+void CairoCanvas::copyImage(const Image& image) { copySurface(cr_, static_cast<const CairoImage&>(image).surface()); }
 
 // Cairo antialiases by default and samples at pixel centres, as GDI+ does with the half-pixel offset.
 void CairoCanvas::useDesignSpace(int width, int height) {

@@ -123,6 +123,9 @@ bool X11Platform::createWindow(Editor& editor, void* parent, int width, int heig
         return false;
     }
     sizeToConfirm_ = true;
+    // The server's first Expose usually came in with the replies above and waits in the connection's
+    // queue, unseen by the host's loop until the first tick: the first frame goes out now instead.
+    connectionReadable();
     return true;
 }
 

@@ -43,21 +43,34 @@ std::unique_ptr<GdiplusImage> decodeResource(HMODULE module, int id) {
     return std::make_unique<GdiplusImage>(bitmap, stream);
 }
 
-std::optional<FaceDisc> findFaceDisc(const GdiplusImage& face) {
-    const GpRect whole{0, 0, face.width(), face.height()};
-    BitmapData data{};
-    if (GdipBitmapLockBits(face.bitmap(), &whole, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok) return {};
-    const auto disc = analyzeKnobFace(static_cast<const uint8_t*>(data.Scan0), face.width(), face.height(),
-                                      data.Stride);
-    GdipBitmapUnlockBits(face.bitmap(), &data);
-    return disc;
-}
+class ResourceArtwork : public ArtworkSource {
+public:
+    explicit ResourceArtwork(HMODULE module) : module_(module) {}
+
+    std::unique_ptr<Image> decode(int imageId) override { return decodeResource(module_, imageId); }
+
+    std::optional<FaceDisc> findFaceDisc(const Image& knobFace) override {
+        const auto& face = static_cast<const GdiplusImage&>(knobFace);
+        const GpRect whole{0, 0, face.width(), face.height()};
+        BitmapData data{};
+        if (GdipBitmapLockBits(face.bitmap(), &whole, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok) return {};
+        const auto disc = analyzeKnobFace(static_cast<const uint8_t*>(data.Scan0), face.width(), face.height(),
+                                          data.Stride);
+        GdipBitmapUnlockBits(face.bitmap(), &data);
+        return disc;
+    }
+
+private:
+    HMODULE module_;
+};
 
 }  // namespace
 
+// A module's resources can be replaced after it was built, so attaching checks the full-size images
+// as before; views of the common sizes then draw only their scaled panels.
 std::unique_ptr<Artwork> loadArtwork(HMODULE module) {
-    return assembleArtwork(decodeResource(module, kBackgroundImageId), decodeResource(module, kKnobFaceImageId),
-                           findFaceDisc);
+    auto artwork = std::make_unique<Artwork>(std::make_unique<ResourceArtwork>(module));
+    return artwork->originals() ? std::move(artwork) : nullptr;
 }
 
 }  // namespace lumeokit::win32

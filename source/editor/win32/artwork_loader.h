@@ -1,4 +1,5 @@
-// Decodes the two PNG resources of the module and checks them.
+// The module's PNG resources, decoded when the editor first draws them; the two full-size ones are
+// decoded and checked at once.
 #pragma once
 
 #include <windows.h>

@@ -49,6 +49,13 @@ struct RoundedPath {
     }
 };
 
+void copyBitmap(GpGraphics* graphics, GpBitmap* bitmap, int width, int height) {
+    GdipSetCompositingMode(graphics, CompositingModeSourceCopy);
+    GdipDrawImageRectI(graphics, bitmap, 0, 0, width, height);
+    GdipSetCompositingMode(graphics, CompositingModeSourceOver);
+}
+
+
 }  // namespace
 
 GdiplusImage::GdiplusImage(GpBitmap* bitmap, IStream* stream) : bitmap_(bitmap), stream_(stream) {
@@ -84,11 +91,12 @@ GdiplusCanvas::~GdiplusCanvas() { GdipDeleteGraphics(graphics_); }
 void GdiplusCanvas::clear(Argb colour) { GdipGraphicsClear(graphics_, colour); }
 
 void GdiplusCanvas::copyLayer(const Layer& layer) {
-    GpBitmap* bitmap = static_cast<const GdiplusLayer&>(layer).bitmap();
-    if (!bitmap) return;
-    GdipSetCompositingMode(graphics_, CompositingModeSourceCopy);
-    GdipDrawImageRectI(graphics_, bitmap, 0, 0, layer.width(), layer.height());
-    GdipSetCompositingMode(graphics_, CompositingModeSourceOver);
+    if (GpBitmap* bitmap = static_cast<const GdiplusLayer&>(layer).bitmap())
+        copyBitmap(graphics_, bitmap, layer.width(), layer.height());
+}
+
+void GdiplusCanvas::copyImage(const Image& image) {
+    copyBitmap(graphics_, static_cast<const GdiplusImage&>(image).bitmap(), image.width(), image.height());
 }
 
 void GdiplusCanvas::useDesignSpace(int width, int height) {

@@ -49,6 +49,7 @@ public:
 
     void clear(Argb colour) override;
     void copyLayer(const Layer& layer) override;
+    void copyImage(const Image& image) override;
     void useDesignSpace(int width, int height) override;
     void save() override;
     void restore() override;

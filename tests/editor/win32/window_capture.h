@@ -56,6 +56,12 @@ public:
 
 using lumeo_probes::closeTo;
 
+// A host's UI thread runs in a COM apartment; GDI+ under Wine decodes some PNGs only there.
+struct ComApartment {
+    ComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    ~ComApartment() { CoUninitialize(); }
+};
+
 // GDI+ for saving screenshots, for the lifetime of a test.
 class GdiplusSession {
 public:

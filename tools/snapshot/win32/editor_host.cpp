@@ -9,16 +9,6 @@ namespace lumeo_snapshot {
 using namespace Steinberg;
 using namespace lumeo_wine;
 
-namespace {
-
-// A host's UI thread runs in a COM apartment; GDI+ under Wine decodes some PNGs only there.
-struct ComApartment {
-    ComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    ~ComApartment() { CoUninitialize(); }
-};
-
-}  // namespace
-
 struct EditorHost::Platform {
     ComApartment apartment;
     GdiplusSession gdiplus;

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "plugin/parameters.h"
+
 namespace lumeokit {
 
 void LowCutFilter::setCorner(double normalized, double sampleRate) {
     constexpr double kTwoPi = 6.283185307179586;
     constexpr double kInverseSqrt2 = 0.7071067811865476;  // Q = 1 / sqrt 2
-    const double omega = std::pow(50.0, normalized) * 20.0 * kTwoPi / sampleRate;
+    const double omega = plainOf(kLowCut, normalized) * kTwoPi / sampleRate;
     const double co = std::cos(omega);
     const double q = std::sin(omega) * kInverseSqrt2;
     const double norm = 1.0 / (1.0 + q);

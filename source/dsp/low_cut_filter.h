@@ -15,7 +15,7 @@ struct LowCutFilter {
     double s1 = 0.0;
     double s2 = 0.0;
 
-    // normalized 0..1 maps to a corner of 20 * 50^normalized Hz (20 Hz to 1 kHz). States untouched.
+    // normalized: the Low Cut parameter's value, whose plain value is the corner in hertz. States untouched.
     void setCorner(double normalized, double sampleRate);
 
     // One sample from the states z1, z2, which it moves on.

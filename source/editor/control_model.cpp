@@ -74,13 +74,13 @@ std::u16string statusText(UpdateStatus status) {
 }
 
 std::u16string controlName(const UiState& state, ControlIndex index) {
-    static constexpr const char16_t* kMainNames[kMainControlCount] = {u"Decay", u"Mix", u"Low Cut",
-                                                                       u"Undo",  u"Redo", u"Help"};
+    static constexpr const char16_t* kButtonNames[kMainControlCount - kKnobCount] = {u"Undo", u"Redo", u"Help"};
     static constexpr const char16_t* kMenuNames[4] = {u"User guide", u"Report an issue", u"Check for updates",
                                                       u"About"};
     static constexpr const char16_t* kAboutNames[3] = {u"Close About", u"Orvex website", u"Lumeo plugin page"};
 
-    if (index >= 0 && index < kMainControlCount) return kMainNames[index];
+    if (index >= 0 && index < kKnobCount) return kParameters[kControlToParam[index]].name;
+    if (index >= kKnobCount && index < kMainControlCount) return kButtonNames[index - kKnobCount];
     if (index == kControlUpdateStatus) return statusText(state.updateStatus);
     if (state.aboutOpen) {
         if (index >= kControlCloseAbout && index <= kControlPluginPage) return kAboutNames[index - kControlCloseAbout];
@@ -98,13 +98,12 @@ std::u16string controlName(const UiState& state, ControlIndex index) {
 double safeNormalized(double v) { return std::isfinite(v) ? clampUnit(v) : 0.0; }
 
 std::u16string controlValueText(ControlIndex index, double normalized) {
-    const double v = safeNormalized(normalized);
-    switch (index) {
-        case kControlDecay: return fixedText(0.5 * std::pow(24.0, v), 1) + u" s";
-        case kControlMix: return fixedText(100.0 * v, 0) + u"%";
-        case kControlLowCut: return fixedText(20.0 * std::pow(50.0, v), 0) + u" Hz";
-        default: return {};
-    }
+    if (index < 0 || index >= kKnobCount) return {};
+    const ParameterRow& p = kParameters[kControlToParam[index]];
+    const std::u16string_view unit = p.unit;
+    // The percent sign goes straight after the number, other units after a space.
+    return fixedText(plainOf(p, safeNormalized(normalized)), p.knobDecimals) + (unit == u"%" ? u"" : u" ") +
+           p.unit;
 }
 
 }  // namespace lumeokit

@@ -6,6 +6,7 @@
 
 #include "design.h"
 #include "plugin/editor_model.h"
+#include "plugin/parameters.h"
 #include "ui_state.h"
 
 namespace lumeokit {
@@ -33,7 +34,8 @@ inline constexpr int kKnobCount = 3;
 inline constexpr int kMainControlCount = 6;
 
 inline constexpr ParamId kControlToParam[kKnobCount] = {kDecayId, kMixId, kLowCutId};
-inline constexpr double kKnobDefaults[kKnobCount] = {0.5637914160289369, 1.0, 0.0};
+inline const double kKnobDefaults[kKnobCount] = {kDefaultNormalized[kDecayId], kDefaultNormalized[kMixId],
+                                                 kDefaultNormalized[kLowCutId]};
 
 struct KnobGeometry {
     PointF centre;

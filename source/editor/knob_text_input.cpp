@@ -9,13 +9,7 @@ bool isWideSpace(char16_t c) {
            c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-std::u16string_view knobUnit(ControlIndex knob) {
-    switch (knob) {
-        case kControlDecay: return u"s";
-        case kControlMix: return u"%";
-        default: return u"Hz";
-    }
-}
+std::u16string_view knobUnit(ControlIndex knob) { return kParameters[kControlToParam[knob]].unit; }
 
 std::optional<double> normalizedFromKnobText(ControlIndex knob, std::u16string_view text) {
     if (knob < kControlDecay || knob > kControlLowCut) return std::nullopt;
@@ -32,15 +26,7 @@ std::optional<double> normalizedFromKnobText(ControlIndex knob, std::u16string_v
     size_t unit = number.consumed;
     while (unit < text.size() && isWideSpace(text[unit])) ++unit;
     if (unit < text.size() && !equalsIgnoringAsciiCase(text.substr(unit), knobUnit(knob))) return std::nullopt;
-
-    const double v = number.value;
-    double n = 0.0;
-    switch (knob) {
-        case kControlDecay: n = std::log(2.0 * std::fmin(std::fmax(v, 0.5), 12.0)) / kLn24; break;
-        case kControlMix: n = v / 100.0; break;
-        default: n = std::log(std::fmin(std::fmax(v, 20.0), 1000.0) / 20.0) / kLn50; break;
-    }
-    return safeNormalized(n);
+    return normalizedOf(kParameters[kControlToParam[knob]], number.value);
 }
 
 }  // namespace lumeokit

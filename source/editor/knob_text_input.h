@@ -14,7 +14,7 @@ namespace lumeokit {
 // The wide-character space test of the Windows runtime: 9 to 13, 32 and the Unicode space separators.
 bool isWideSpace(char16_t c);
 
-// The unit shown after a knob's value: "s", "%" or "Hz".
+// The unit shown after the value of knob 0 to 2: "s", "%" or "Hz".
 std::u16string_view knobUnit(ControlIndex knob);
 
 // The normalized value a text such as " 3 s ", "50 %" or "141 hz" sets on knob 0 to 2; nullopt when

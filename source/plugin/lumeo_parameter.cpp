@@ -1,44 +1,45 @@
 #include "lumeo_parameter.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "number_text.h"
 
 namespace lumeokit {
 
-double toPlainValue(int32_t index, double n) {
-    n = clampUnit(n);
-    switch (index) {
-        case kMixId: return 100.0 * n;
-        case kDecayId: return 0.5 * std::pow(24.0, n);
-        case kLowCutId: return 20.0 * std::pow(50.0, n);
-        default: return n;
-    }
+namespace {
+
+// Into a String128, cut at 127 units. The SDK's UTF-16 unit type differs between compilers.
+void copyText(std::u16string_view text, Steinberg::Vst::String128 to) {
+    size_t i = 0;
+    for (; i < text.size() && i < 127; ++i) to[i] = static_cast<Steinberg::Vst::TChar>(text[i]);
+    to[i] = 0;
 }
+
+// Any parameter's unit may follow the number.
+bool isParameterUnit(std::u16string_view unit) {
+    for (const ParameterRow& p : kParameters)
+        if (*p.unit && equalsIgnoringAsciiCase(unit, p.unit)) return true;
+    return false;
+}
+
+}  // namespace
+
+double toPlainValue(int32_t index, double n) { return plainOf(kParameters[index], clampUnit(n)); }
 
 double toNormalizedValue(int32_t index, double p) {
     if (!std::isfinite(p)) return kDefaultNormalized[index];
-    switch (index) {
-        case kMixId: return clampUnit(p / 100.0);
-        case kDecayId: return clampUnit(std::log(2.0 * std::max(p, 0.5)) / kLn24);
-        case kLowCutId: return clampUnit(std::log(std::max(p, 20.0) / 20.0) / kLn50);
-        default: return clampNormalized(kBypassId, p);
-    }
+    return normalizedOf(kParameters[index], p);
 }
 
 std::optional<std::u16string> displayText(int32_t index, double n) {
-    if (index != kBypassId && !std::isfinite(n)) return std::nullopt;
-    switch (index) {
-        case kMixId: return fixedText(toPlainValue(index, n), 1);
-        case kDecayId: return fixedText(toPlainValue(index, n), 2);
-        case kLowCutId: return fixedText(toPlainValue(index, n), 0);
-        default: return n >= 0.5 ? u"On" : u"Off";
-    }
+    const ParameterRow& p = kParameters[index];
+    if (p.curve == Curve::Switch) return n >= 0.5 ? u"On" : u"Off";
+    if (!std::isfinite(n)) return std::nullopt;
+    return fixedText(toPlainValue(index, n), p.textDecimals);
 }
 
 std::optional<double> parseText(int32_t index, std::u16string_view text) {
-    if (index == kBypassId) {
+    if (kParameters[index].curve == Curve::Switch) {
         if (equalsIgnoringAsciiCase(text, u"On")) return 1.0;
         if (equalsIgnoringAsciiCase(text, u"Off")) return 0.0;
     }
@@ -46,10 +47,8 @@ std::optional<double> parseText(int32_t index, std::u16string_view text) {
     if (number.consumed == 0 || !std::isfinite(number.value)) return std::nullopt;
     std::u16string_view unit = text.substr(number.consumed);
     while (!unit.empty() && unit.front() == u' ') unit.remove_prefix(1);
-    if (!unit.empty() && !equalsIgnoringAsciiCase(unit, u"s") && !equalsIgnoringAsciiCase(unit, u"Hz") &&
-        !equalsIgnoringAsciiCase(unit, u"%"))
-        return std::nullopt;
-    return clampNormalized(static_cast<ParamId>(index), toNormalizedValue(index, number.value));
+    if (!unit.empty() && !isParameterUnit(unit)) return std::nullopt;
+    return toNormalizedValue(index, number.value);
 }
 
 LumeoParameter::LumeoParameter(const Steinberg::Vst::TChar* title, ParamId id,
@@ -57,6 +56,14 @@ LumeoParameter::LumeoParameter(const Steinberg::Vst::TChar* title, ParamId id,
                                Steinberg::int32 stepCount, Steinberg::int32 flags)
     : Parameter(title, id, units, defaultNormalized, stepCount, flags, Steinberg::Vst::kRootUnitId),
       index(static_cast<Steinberg::int32>(id)) {}
+
+LumeoParameter::LumeoParameter(const ParameterRow& row)
+    : LumeoParameter(STR16(""), row.id, nullptr, kDefaultNormalized[row.id], row.stepCount,
+                     Steinberg::Vst::ParameterInfo::kCanAutomate |
+                         (row.curve == Curve::Switch ? Steinberg::Vst::ParameterInfo::kIsBypass : 0)) {
+    copyText(row.name, info.title);
+    copyText(row.unit, info.units);
+}
 
 LumeoParameter::~LumeoParameter() = default;
 
@@ -67,9 +74,7 @@ void LumeoParameter::toString(Steinberg::Vst::ParamValue n, Steinberg::Vst::Stri
 bool LumeoParameter::writeText(Steinberg::Vst::ParamValue n, Steinberg::Vst::String128 string) const {
     const std::optional<std::u16string> text = displayText(index, n);
     if (!text) return false;
-    size_t i = 0;
-    for (; i < text->size() && i < 127; ++i) string[i] = static_cast<Steinberg::Vst::TChar>((*text)[i]);
-    string[i] = 0;
+    copyText(*text, string);
     return true;
 }
 

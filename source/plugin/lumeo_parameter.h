@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "parameter_ids.h"
+#include "parameters.h"
 #include "public.sdk/source/vst/vstparameters.h"
 
 namespace lumeokit {
@@ -24,6 +24,8 @@ class LumeoParameter : public Steinberg::Vst::Parameter {
 public:
     LumeoParameter(const Steinberg::Vst::TChar* title, ParamId id, const Steinberg::Vst::TChar* units,
                    double defaultNormalized, Steinberg::int32 stepCount, Steinberg::int32 flags);
+    // The parameter a row of the table describes, automatable; Bypass is the host's bypass switch.
+    explicit LumeoParameter(const ParameterRow& row);
     ~LumeoParameter() override;
 
     // Leaves the string alone for a value without a text.

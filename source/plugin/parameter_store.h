@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "parameter_ids.h"
+#include "parameters.h"
 
 namespace lumeokit {
 
@@ -27,7 +27,7 @@ class ParameterStore {
 public:
     ParameterStore();
 
-    // UI thread only.
+    // UI thread only; v already clamped and finite.
     void publish(ParamId id, double v);
 
     // Audio thread: takes over finished controller writes; returns whether any id was taken over.

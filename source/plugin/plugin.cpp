@@ -26,16 +26,7 @@ tresult PLUGIN_API Plugin::initialize(FUnknown* context) {
     // After terminate and initialize the buses are new: processing takes what the host is now told.
     inputChannels_ = outputChannels_ = Vst::SpeakerArr::getChannelCount(kInitialArrangement);
 
-    using Info = Vst::ParameterInfo;
-    parameters.addParameter(new LumeoParameter(STR16("Bypass"), kBypassId, nullptr,
-                                               kDefaultNormalized[kBypassId], 1,
-                                               Info::kCanAutomate | Info::kIsBypass));
-    parameters.addParameter(new LumeoParameter(STR16("Mix"), kMixId, STR16("%"),
-                                               kDefaultNormalized[kMixId], 0, Info::kCanAutomate));
-    parameters.addParameter(new LumeoParameter(STR16("Decay"), kDecayId, STR16("s"),
-                                               kDefaultNormalized[kDecayId], 0, Info::kCanAutomate));
-    parameters.addParameter(new LumeoParameter(STR16("Low Cut"), kLowCutId, STR16("Hz"),
-                                               kDefaultNormalized[kLowCutId], 0, Info::kCanAutomate));
+    for (const ParameterRow& row : kParameters) parameters.addParameter(new LumeoParameter(row));
     return kResultOk;
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 constexpr double kMinSampleRate = 22050.0;
 constexpr double kMaxSampleRate = 192000.0;
+// The engine takes Decay as ln(2T) / ln 128, the normalized Decay of version-1 states (0.5 s to 64 s).
 constexpr double kLn128 = 4.852030263919617;
-constexpr double kDefaultDecayPosition = 1.7917594692280552 / kLn128;  // ln 6 / ln 128: 3 s
 
 bool isAcceptedArrangement(Vst::SpeakerArrangement arr) {
     return arr == Vst::SpeakerArr::kMono || arr == Vst::SpeakerArr::kStereo;
@@ -116,7 +116,7 @@ tresult PLUGIN_API Plugin::process(Vst::ProcessData& data) {
 }
 
 uint32 PLUGIN_API Plugin::getTailSamples() {
-    const double decaySeconds = 0.5 * std::pow(24.0, store_.shown(kDecayId));
+    const double decaySeconds = plainOf(kDecay, store_.shown(kDecayId));
     const double rate = sampleRate_.load(std::memory_order_relaxed);
     const auto ringing = static_cast<uint32>(std::ceil((2.0 * decaySeconds + 0.5) * rate));
     return ringing + static_cast<uint32>(engine_.latencySamples());
@@ -124,15 +124,13 @@ uint32 PLUGIN_API Plugin::getTailSamples() {
 
 uint32 PLUGIN_API Plugin::getProcessContextRequirements() { return 0; }
 
+// The values were clamped where they entered the store.
 void Plugin::updateEngineTargets() {
     const double* current = processorParams_.current;
-    const double mix = current[kMixId];
-    const double decay = current[kDecayId];
-    const double lowCut = current[kLowCutId];
-    engine_.mixTarget = std::isfinite(mix) ? clampUnit(mix) : 1.0;
-    engine_.decayTarget = std::isfinite(decay) ? clampUnit(decay) * kLn24 / kLn128 : kDefaultDecayPosition;
-    engine_.lowCutTarget = std::isfinite(lowCut) ? clampUnit(lowCut) : 0.0;
-    engine_.bypassTarget = current[kBypassId] >= 0.5 ? 1.0 : 0.0;
+    engine_.mixTarget = current[kMixId];
+    engine_.decayTarget = current[kDecayId] * kDecay.lnRatio / kLn128;
+    engine_.lowCutTarget = current[kLowCutId];
+    engine_.bypassTarget = current[kBypassId];
 }
 
 template <typename Sample>

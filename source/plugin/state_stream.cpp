@@ -1,6 +1,5 @@
 #include "state_stream.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "base/source/fstreamer.h"
@@ -14,10 +13,7 @@ namespace {
 constexpr int32_t kVersionWithFifthValue = 1;
 
 // Version 1 kept Decay as seconds = 0.5 * 2^(7 n), 0.5 s to 64 s; the range now ends at 12 s.
-double decayFromVersion1(double n) {
-    const double seconds = std::min(0.5 * std::exp2(7.0 * n), 12.0);
-    return clampUnit(std::log(2.0 * seconds) / kLn24);
-}
+double decayFromVersion1(double n) { return normalizedOf(kDecay, kDecay.low * std::exp2(7.0 * n)); }
 
 bool readValue(IBStreamer& streamer, double& value) {
     return streamer.readDouble(value) && std::isfinite(value) && value >= 0.0 && value <= 1.0;

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "parameter_ids.h"
+#include "parameters.h"
 #include "pluginterfaces/base/ibstream.h"
 
 namespace lumeokit {

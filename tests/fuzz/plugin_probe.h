@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "plugin/parameter_ids.h"
+#include "plugin/parameters.h"
 #include "plugin/plugin.h"
 #include "public.sdk/source/common/memorystream.h"
 

@@ -231,6 +231,17 @@ TEST(ParameterMappings, PlainAndNormalized) {
     }
 }
 
+// The table writes each ln ratio out beside its range: with this platform's log too, every
+// logarithmic curve must still start on exactly 0 and end on exactly 1.
+TEST(ParameterMappings, LogarithmicCurvesEndOnTheirRange) {
+    for (const ParameterRow& p : kParameters) {
+        if (p.curve != Curve::Logarithmic) continue;
+        EXPECT_EQ(std::log(p.high / p.low), p.lnRatio) << narrow(p.name);
+        EXPECT_EQ(normalizedOf(p, p.low), 0.0) << narrow(p.name);
+        EXPECT_EQ(normalizedOf(p, p.high), 1.0) << narrow(p.name);
+    }
+}
+
 // A negative zero is an ordinary 0 on every road in and out: no "-0.0" on display, no -0.0 back.
 TEST(ParameterMappings, NegativeZeroIsZero) {
     for (ParamId id = 0; id < kParamCount; ++id) {

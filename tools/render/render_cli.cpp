@@ -8,6 +8,7 @@
 #include "audio_file.h"
 #include "batch.h"
 #include "decay_plot.h"
+#include "plugin/parameters.h"
 #include "render_job.h"
 #include "render_options.h"
 #include "test_signal.h"
@@ -70,15 +71,21 @@ std::string planJobs(const Options& options, std::vector<RenderJob>& jobs) {
     return {};
 }
 
+// Parameter names and units are ASCII.
+std::string ascii(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+
 // A parameter the tool sets, found by its title as a host finds it in the parameter list.
 struct PlainSetting {
-    const char* title;
+    std::string title;
     const char* option;
-    const char* unit;
+    std::string unit;
     std::optional<double> plain;
+
+    PlainSetting(const lumeokit::ParameterRow& row, const char* option, std::optional<double> plain)
+        : title(ascii(row.name)), option(option), unit(ascii(row.unit)), plain(plain) {}
 };
 
-std::optional<Vst::ParamID> findParameter(Vst::IEditController* controller, const char* title) {
+std::optional<Vst::ParamID> findParameter(Vst::IEditController* controller, const std::string& title) {
     for (int32 i = 0; i < controller->getParameterCount(); ++i) {
         Vst::ParameterInfo info{};
         if (controller->getParameterInfo(i, info) == kResultOk && lumeohost::toUtf8(info.title) == title)
@@ -131,14 +138,14 @@ private:
     std::string resolveSettings(RenderContext& context) {
         lumeohost::Instance instance(context.factory);
         if (!instance.ok()) return "the plug-in module did not create an effect instance";
-        const PlainSetting settings[] = {{"Decay", "--decay", "s", options_.decaySeconds},
-                                         {"Mix", "--mix", "%", options_.mixPercent},
-                                         {"Low Cut", "--low-cut", "Hz", options_.lowCutHz}};
+        const PlainSetting settings[] = {{lumeokit::kDecay, "--decay", options_.decaySeconds},
+                                         {lumeokit::kMix, "--mix", options_.mixPercent},
+                                         {lumeokit::kLowCut, "--low-cut", options_.lowCutHz}};
         for (const PlainSetting& s : settings) {
             const std::optional<Vst::ParamID> id = findParameter(instance.controller, s.title);
             if (!id) {
                 if (!s.plain) continue;
-                return std::string("the plug-in has no parameter \"") + s.title + "\"";
+                return "the plug-in has no parameter \"" + s.title + "\"";
             }
             double normalized = instance.controller->getParamNormalized(*id);
             if (s.plain) {
@@ -146,12 +153,13 @@ private:
                 context.request.settings.push_back({*id, normalized});
             }
             if (!context.settingsCaption.empty()) context.settingsCaption += ", ";
-            context.settingsCaption += std::string(s.title) + " " +
+            context.settingsCaption += s.title + " " +
                                        formatNumber(instance.controller->normalizedParamToPlain(*id, normalized)) + " " + s.unit;
         }
         if (options_.bypass) {
-            const std::optional<Vst::ParamID> id = findParameter(instance.controller, "Bypass");
-            if (!id) return "the plug-in has no parameter \"Bypass\"";
+            const std::string bypass = ascii(lumeokit::kParameters[lumeokit::kBypassId].name);
+            const std::optional<Vst::ParamID> id = findParameter(instance.controller, bypass);
+            if (!id) return "the plug-in has no parameter \"" + bypass + "\"";
             context.request.settings.push_back({*id, 1.0});
             context.settingsCaption += ", bypassed";
         }

@@ -5,10 +5,21 @@
 #include <cstdlib>
 
 #include "audio_file.h"
+#include "plugin/parameters.h"
+#include "render_job.h"
 
 namespace lumeorender {
 
-const char* const kUsage =
+namespace {
+
+// "0.5 to 12 (default 3)"
+std::string rangeText(const lumeokit::ParameterRow& p) {
+    return formatNumber(p.low) + " to " + formatNumber(p.high) + " (default " + formatNumber(p.defaultPlain) + ")";
+}
+
+}  // namespace
+
+const std::string kUsage =
     "usage: lumeo-render [options] INPUT -o OUTPUT\n"
     "       lumeo-render [options] INPUT... -o FOLDER/\n"
     "       lumeo-render [options] --impulse OUTPUT\n"
@@ -16,9 +27,9 @@ const char* const kUsage =
     "Renders mono or stereo audio files through Orvex Lumeo at each file's own rate, reverb tail\n"
     "included. WAV, FLAC and AIFF (the Windows build: WAV only); an output keeps its input's\n"
     "channel count.\n"
-    "  --decay SECONDS     decay time, 0.5 to 12 (default 3)\n"
-    "  --mix PERCENT       wet share, 0 to 100 (default 100)\n"
-    "  --low-cut HZ        low cut of the reverb input, 20 to 1000 (default 20)\n"
+    "  --decay SECONDS     decay time, " + rangeText(lumeokit::kDecay) + "\n"
+    "  --mix PERCENT       wet share, " + rangeText(lumeokit::kMix) + "\n"
+    "  --low-cut HZ        low cut of the reverb input, " + rangeText(lumeokit::kLowCut) + "\n"
     "  --bypass            the plug-in's bypass switch on\n"
     "  --block N           samples per process call, 1 to 65536 (default 512)\n"
     "  --precision 32|64   sample size of the process calls (default 32)\n"

@@ -35,6 +35,6 @@ struct Options {
 // the command line is refused.
 std::string parseOptions(const std::vector<std::string>& args, Options& options);
 
-extern const char* const kUsage;
+extern const std::string kUsage;
 
 }  // namespace lumeorender

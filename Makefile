@@ -64,12 +64,13 @@ test-asan: deps
 	  ctest $(CTEST_FLAGS) -j $(JOBS) $(SANITIZER_CTEST_EXCLUDE)
 
 # The whole native suite under ThreadSanitizer, the UI/audio stress test among it. The engine's
-# allocation count cannot be taken there: the static runtime keeps operator new for itself.
+# allocation count cannot be taken there: the static runtime keeps operator new for itself; and the
+# programs that look names up cannot run there: glibc starts its lookup thread where TSan cannot see.
 test-tsan: deps
 	cmake -S . -B $(TSAN) $(SANITIZER_CMAKE) -DLUMEO_SANITIZE=thread
 	cmake --build $(TSAN) -j $(JOBS)
 	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest $(CTEST_FLAGS) -j $(JOBS) -E "module_ardour_scan|dsp_allocation_test"
+	  ctest $(CTEST_FLAGS) -j $(JOBS) -E "module_ardour_scan|dsp_allocation_test|updates_e2e|updates_curl_route_test"
 
 # Every fuzz target for FUZZ_SECONDS on FUZZ_WORKERS processes, starting from its committed corpus;
 # new inputs go to build/fuzz/corpus/<target>, crashes to build/fuzz/findings/<target>.

@@ -19,8 +19,9 @@ constexpr uint32_t kXembedFocusIn = 4;
 constexpr uint32_t kXembedFocusOut = 5;
 
 // The manager's focus change and the click it lets through come from one flush; a move with no
-// click this soon after it is the focus going for good.
-constexpr auto kClickAfterFocusMove = std::chrono::milliseconds(20);
+// click this soon after it is the focus going for good. The margin is for a busy machine, where the
+// host's loop may read the two apart; a menu closing this late is still too soon to notice.
+constexpr auto kClickAfterFocusMove = std::chrono::milliseconds(150);
 
 }  // namespace
 

@@ -224,6 +224,7 @@ TEST_F(EditorInputWindowTest, HoverEndsWhenThePointerLeavesAndTheMenuClosesWhenT
     ASSERT_TRUE(closeTo(shot().rgb(kMenuProbeX, kMenuProbeY), kMenuPanel, 2)) << "the click opened the menu";
     XSetInputFocus(parent.display, parent.window, RevertToParent, CurrentTime);
     XSync(parent.display, False);
+    pump(500);  // a move to the host's window with no click after it is a loss once the click is late
     EXPECT_FALSE(closeTo(shot().rgb(kMenuProbeX, kMenuProbeY), kMenuPanel, 2)) << "losing the focus closed it";
     key(XK_Up);
     EXPECT_TRUE(events().empty()) << "keys go to the host's window now";

@@ -154,7 +154,7 @@ TEST_F(EditorWindowManagerTest, TheMenuClosesWhenTheFocusGoesForGood) {
         clickEditor(338, 16);
         ASSERT_TRUE(menuOpen());
         c.moveFocus();
-        pump(200);
+        pump(500);
         EXPECT_FALSE(menuOpen());
     }
 }

@@ -245,15 +245,4 @@ std::string toUtf8(const Vst::TChar* text) {
 
 String16 toString16(const std::string& ascii) { return String16(ascii.begin(), ascii.end()); }
 
-std::string classIdHex(const TUID cid) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (int i = 0; i < 16; ++i) {
-        const auto byte = static_cast<unsigned char>(cid[i]);
-        text += digits[byte >> 4];
-        text += digits[byte & 0xF];
-    }
-    return text;
-}
-
 }  // namespace lumeohost

@@ -199,9 +199,6 @@ tresult Instance::process(AudioBus<Sample>* in, AudioBus<Sample>* out, int32 fra
     return processor->process(data);
 }
 
-// A class ID as 32 upper-case hex digits in the factory's byte order, as bundles name it.
-std::string classIdHex(const TUID cid);
-
 // Text helpers for the SDK's UTF-16 strings (toString16 takes ASCII text).
 using String16 = std::basic_string<Vst::TChar>;
 std::string toUtf8(const Vst::TChar* text);

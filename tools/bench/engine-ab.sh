@@ -5,12 +5,13 @@
 # project's CMake (Release), then linked as one object that keeps only its two entry points global.
 # Usage: tools/bench/engine-ab.sh <revision A> [revision B, or "." for the working tree (default)]
 #        [instruction set: sse2|avx2|avx512 (default avx2)] [instances (default 1)] [rounds (default 200)]
+#        [host block (default 512)]
 # A set the processor lacks falls back to the widest it has, as LUMEO_INSTRUCTION_SET does everywhere;
 # the output names the set that ran. Both revisions need that variable (since the instruction sets).
 set -eu
 repo=$(cd "$(dirname "$0")/../.." && pwd)
-[ $# -ge 1 ] || { sed -n '2,9p' "$0" >&2; exit 2; }
-revA=$1 revB=${2:-.} set=${3:-avx2} instances=${4:-1} rounds=${5:-200}
+[ $# -ge 1 ] || { sed -n '2,10p' "$0" >&2; exit 2; }
+revA=$1 revB=${2:-.} set=${3:-avx2} instances=${4:-1} rounds=${5:-200} block=${6:-512}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -36,4 +37,4 @@ side B "$revB"
 c++ -std=c++20 -O2 -I"$repo/source" -o "$work/engine-ab" "$repo/tools/bench/engine_ab.cpp" \
     "$work/engine-A.o" "$work/engine-B.o" -lbenchmark
 echo "A: $revA, B: $revB"
-LUMEO_INSTRUCTION_SET=$set "$work/engine-ab" "$instances" "$rounds"
+LUMEO_INSTRUCTION_SET=$set "$work/engine-ab" "$instances" "$rounds" "$block"

@@ -25,7 +25,6 @@ namespace {
 using lumeokit::bench::StereoBlock;
 using Run = void (*)(void*, const double*, const double*, double*, double*, int);
 
-constexpr int kBlock = 512;
 constexpr double kRate = 48000.0;
 
 // One side's instances, each with noise of its own, processed round-robin block by block.
@@ -33,13 +32,15 @@ struct Side {
     Run run;
     std::vector<void*> engines;
     std::vector<StereoBlock> in, out;
+    int block;
     const char* set = nullptr;
 
-    Side(void* (*make)(double, const char**), Run runner, int instances) : run(runner) {
+    Side(void* (*make)(double, const char**), Run runner, int instances, int hostBlock)
+        : run(runner), block(hostBlock) {
         for (int i = 0; i < instances; ++i) {
             engines.push_back(make(kRate, &set));
-            in.push_back(lumeokit::bench::noiseBlock(kBlock, 100 + static_cast<uint64_t>(i)));
-            out.emplace_back(kBlock);
+            in.push_back(lumeokit::bench::noiseBlock(static_cast<std::size_t>(block), 100 + static_cast<uint64_t>(i)));
+            out.emplace_back(static_cast<std::size_t>(block));
         }
     }
 
@@ -49,11 +50,11 @@ struct Side {
         for (int b = 0; b < blocks; ++b) {
             for (std::size_t i = 0; i < engines.size(); ++i) {
                 run(engines[i], in[i].left.data(), in[i].right.data(), out[i].left.data(), out[i].right.data(),
-                    kBlock);
+                    block);
             }
         }
         const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-        return took.count() / (static_cast<double>(blocks) * static_cast<double>(engines.size()) * kBlock);
+        return took.count() / (static_cast<double>(blocks) * static_cast<double>(engines.size()) * block);
     }
 };
 
@@ -65,19 +66,19 @@ double quantile(std::vector<double> values, double q) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: LUMEO_INSTRUCTION_SET=<set> %s <instances> <rounds>\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: LUMEO_INSTRUCTION_SET=<set> %s <instances> <rounds> <host block>\n", argv[0]);
         return 2;
     }
-    const int instances = std::atoi(argv[1]), rounds = std::atoi(argv[2]);
-    if (instances < 1 || rounds < 1) {
-        std::fprintf(stderr, "instances and rounds must be at least 1\n");
+    const int instances = std::atoi(argv[1]), rounds = std::atoi(argv[2]), block = std::atoi(argv[3]);
+    if (instances < 1 || rounds < 1 || block < 1) {
+        std::fprintf(stderr, "instances, rounds and the host block must be at least 1\n");
         return 2;
     }
-    Side a(lumeo_ab_make_A, lumeo_ab_run_A, instances);
-    Side b(lumeo_ab_make_B, lumeo_ab_run_B, instances);
+    Side a(lumeo_ab_make_A, lumeo_ab_run_A, instances, block);
+    Side b(lumeo_ab_make_B, lumeo_ab_run_B, instances, block);
     // A few milliseconds a turn: long enough to time, short enough that both sides see the same machine.
-    const int blocks = std::max(1, 64 / instances);
+    const int blocks = std::max(1, 64 * 512 / block / instances);
     for (int warm = 0; warm < 5; ++warm) {
         a.time(blocks);
         b.time(blocks);
@@ -97,8 +98,8 @@ int main(int argc, char** argv) {
         timesB.push_back(tb);
         ratios.push_back(tb / ta);
     }
-    std::printf("%s, %d instance(s), %d rounds: A %.1f ns/frame, B %.1f ns/frame, B / A %.3f (quartiles %.3f-%.3f)\n",
-                a.set, instances, rounds,
+    std::printf("%s, %d instance(s), %d-sample blocks, %d rounds: A %.1f ns/frame, B %.1f ns/frame, B / A %.3f (quartiles %.3f-%.3f)\n",
+                a.set, instances, block, rounds,
                 quantile(timesA, 0.5), quantile(timesB, 0.5), quantile(ratios, 0.5), quantile(ratios, 0.25),
                 quantile(ratios, 0.75));
 }

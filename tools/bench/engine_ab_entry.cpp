@@ -7,11 +7,15 @@
 
 namespace {
 
-// As the plug-in does at each host buffer, where the revision asks for it (a template, so that a
-// revision without it compiles).
+// As the plug-in does at each host buffer, in the form the revision has, if any (a template, so that
+// every revision compiles).
 template <class Engine>
-void startBuffer(Engine& engine) {
-    if constexpr (requires { engine.prefetchForBuffer(); }) engine.prefetchForBuffer();
+void startBuffer(Engine& engine, int count) {
+    if constexpr (requires { engine.prefetchForBuffer(count); }) {
+        engine.prefetchForBuffer(count);
+    } else if constexpr (requires { engine.prefetchForBuffer(); }) {
+        engine.prefetchForBuffer();
+    }
 }
 
 }  // namespace
@@ -29,7 +33,7 @@ void* LUMEO_AB_JOIN(lumeo_ab_make_, LUMEO_AB_SIDE)(double rate, const char** set
 void LUMEO_AB_JOIN(lumeo_ab_run_, LUMEO_AB_SIDE)(void* engine, const double* inLeft, const double* inRight,
                                                  double* outLeft, double* outRight, int count) {
     auto& reverb = *static_cast<lumeokit::ReverbEngine*>(engine);
-    startBuffer(reverb);
+    startBuffer(reverb, count);
     reverb.processBlock(inLeft, inRight, outLeft, outRight, count);
 }
 }

@@ -1,7 +1,7 @@
 // Cost of the built plug-in module through the VST 3 interface, on every instruction set the
 // processor offers (forced through LUMEO_INSTRUCTION_SET while instances are made): process() on
-// 32-bit stereo blocks with and without one automation point (Mix) per block, and N instances
-// processed round-robin block by block as a host does, in ns per frame per instance.
+// 32-bit stereo blocks of several sizes with and without one automation point (Mix) per block, and N
+// instances processed round-robin block by block as a host does, in ns per frame per instance.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -96,26 +96,26 @@ void pluginProcess(benchmark::State& state, lumeokit::InstructionSet set) {
 
 void pluginInstances(benchmark::State& state, lumeokit::InstructionSet set) {
     const int count = static_cast<int>(state.range(0));
+    const int32_t block = static_cast<int32_t>(state.range(1));
     constexpr double kRate = 48000.0;
-    constexpr int32_t kBlock = 512;
-    LoadedPlugins plugins(set, count, kRate, kBlock);
+    LoadedPlugins plugins(set, count, kRate, block);
     std::vector<Track> tracks;
-    for (int i = 0; i < count; ++i) tracks.emplace_back(kBlock, 100 + static_cast<uint64_t>(i));
+    for (int i = 0; i < count; ++i) tracks.emplace_back(block, 100 + static_cast<uint64_t>(i));
     for (auto _ : state) {
         for (int i = 0; i < count; ++i) {
-            if (plugins.instances[i]->process(&tracks[i].in, &tracks[i].out, kBlock, nullptr) != kResultOk) {
+            if (plugins.instances[i]->process(&tracks[i].in, &tracks[i].out, block, nullptr) != kResultOk) {
                 state.SkipWithError("process failed");
                 return;
             }
         }
         benchmark::ClobberMemory();
     }
-    lumeokit::bench::reportFrames(state, static_cast<std::size_t>(kBlock) * static_cast<std::size_t>(count), kRate);
+    lumeokit::bench::reportFrames(state, static_cast<std::size_t>(block) * static_cast<std::size_t>(count), kRate);
 }
 
 void pluginArgs(benchmark::internal::Benchmark* b) {
     for (int64_t rate : {44100, 48000, 96000, 192000}) {
-        for (int64_t block : {32, 512}) {
+        for (int64_t block : {32, 64, 128, 512}) {
             for (int64_t automated : {0, 1}) b->Args({rate, block, automated});
         }
     }
@@ -123,8 +123,10 @@ void pluginArgs(benchmark::internal::Benchmark* b) {
 }
 
 void instanceArgs(benchmark::internal::Benchmark* b) {
-    for (int64_t count : {1, 8, 32, 64}) b->Arg(count);
-    b->ArgNames({"instances"});
+    for (int64_t count : {1, 8, 32, 64}) {
+        for (int64_t block : {32, 512}) b->Args({count, block});
+    }
+    b->ArgNames({"instances", "block"});
 }
 
 [[maybe_unused]] const bool registered =

@@ -281,36 +281,43 @@ void ReverbEngine::skipSilentBlock(int count) {
     putWet(kSilence.data(), kSilence.data(), count, clock - static_cast<uint64_t>(count));
 }
 
-void ReverbEngine::prefetchForBuffer() const {
+void ReverbEngine::prefetchForBuffer(int samples) const {
     // A quiet network skips its blocks while the input is silent: nothing to ask for then.
-    if (!prepared || quietSamples >= quietLimit) return;
-    // The first block's runs.
-    for (int i = 0; i < kLineCount; ++i) {
-        const TapRuns r = lineTaps(i);
-        for (const double* run : {r.y0, r.y1, r.y2, r.e0, r.e1, r.e2}) {
-            prefetchBytes(run, (kNetworkBlock + 1) * sizeof(double));
+    if (!prepared || quietSamples >= quietLimit || samples <= 0) return;
+    const auto count = static_cast<std::size_t>(samples);
+    // The network runs at the buffer's control steps, if it has one: the first block's runs, the
+    // loop filters' state and the slots the blocks store into (a line's farthest tap last read them
+    // size - delay samples ago, in an earlier buffer, and the stores would wait for them).
+    if (controlCountdown < samples) {
+        for (int i = 0; i < kLineCount; ++i) {
+            const TapRuns r = lineTaps(i);
+            for (const double* run : {r.y0, r.y1, r.y2, r.e0, r.e1, r.e2}) prefetchBlockRun(run);
         }
+        prefetchBytes(&loopFilters, sizeof(loopFilters));
+        const auto prefetchStores = [count](const TapLine& line, int64_t farthestTap) {
+            const auto ahead = static_cast<std::size_t>(static_cast<int64_t>(line.size()) - farthestTap);
+            prefetchSlots(line, static_cast<int64_t>(line.size()), std::min(count, ahead) + 1);
+        };
+        int64_t longest = 0;
+        for (const TapLine& line : lines) {
+            prefetchStores(line, line.length());
+            longest = std::max<int64_t>(longest, line.length());
+        }
+        prefetchStores(inputLine, longest);
     }
-    // The slots the first blocks store into: a line's farthest tap last read them size - delay
-    // samples ago, in the last buffer, and the blocks' stores would wait for them.
-    const auto prefetchStores = [](const TapLine& line, int64_t farthestTap) {
-        const auto size = static_cast<int64_t>(line.size());
-        prefetchRun(line, size, static_cast<int>(size - farthestTap));
+    // What the buffer's samples read and write of the short rings: the allpasses' lines from their
+    // delay behind on, and the alignment rings from the latency and the pending samples behind on.
+    const auto prefetchAllpass = [count](const BlockAllpass& allpass) {
+        const int64_t length = allpass.line.length();
+        prefetchSlots(allpass.line, length, static_cast<std::size_t>(length) + count + kNetworkBlock);
     };
-    int64_t longest = 0;
-    for (const TapLine& line : lines) {
-        prefetchStores(line, line.length());
-        longest = std::max<int64_t>(longest, line.length());
+    for (const BlockAllpass& diffuser : diffusers) prefetchAllpass(diffuser);
+    prefetchAllpass(outputAllpassLeft);
+    prefetchAllpass(outputAllpassRight);
+    const uint64_t behind = static_cast<uint64_t>(latency) + kControlInterval;
+    for (const std::vector<double>* ring : alignment.all()) {
+        prefetchRing(*ring, (clock - behind) & alignmentMask, behind + count);
     }
-    prefetchStores(inputLine, longest);
-    // Read and written all through a buffer: the allpasses' short lines, the alignment rings and
-    // the loop filters.
-    const auto prefetchAll = [](std::span<const double> memory) { prefetchBytes(memory.data(), memory.size_bytes()); };
-    for (const BlockAllpass& diffuser : diffusers) prefetchAll(diffuser.line.memory());
-    prefetchAll(outputAllpassLeft.line.memory());
-    prefetchAll(outputAllpassRight.line.memory());
-    for (const std::vector<double>* ring : alignment.all()) prefetchAll(*ring);
-    prefetchBytes(&loopFilters, sizeof(loopFilters));
 }
 
 bool ReverbEngine::recursiveStatesAreZero() const {

@@ -43,11 +43,12 @@ public:
         processBlock(&inLeft, &inRight, &outLeft, &outRight, 1);
     }
 
-    // Asks for the memory the first network blocks of a host buffer touch; called at the start of
-    // each host buffer. With dozens of instances none of it is still in cache from this one's last
-    // buffer, and each of those blocks would wait on its misses in turn; from then on every block
-    // asks for the next one's runs. A hint only: it changes no output.
-    void prefetchForBuffer() const;
+    // Asks for the memory the first network blocks of a host buffer of `samples` samples touch, and
+    // no more than they touch; called at the start of each host buffer. With dozens of instances
+    // none of it is still in cache from this one's last buffer, and each of those blocks would wait
+    // on its misses in turn; from then on every block asks for the next one's runs. A hint only: it
+    // changes no output.
+    void prefetchForBuffer(int samples) const;
 
     // `count` samples, with the targets unchanged throughout. The outputs may be the input arrays:
     // each sample is read before its output is written.

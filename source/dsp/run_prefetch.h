@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "dsp/network_kernels.h"
 #include "dsp/tap_line.h"
@@ -28,16 +30,39 @@ inline void prefetchAddress(uintptr_t address) { asm volatile("prefetcht1 (%0)" 
     asm volatile("prefetcht1 64(%0)\n\tprefetcht1 128(%0)\n\tprefetcht1 192(%0)\n\tprefetcht1 256(%0)" : : "r"(next));
 }
 
+// The lines of a block's run of kRunLimit slots, five asks in a row as the loop below would make them:
+// at a host buffer of one block the asks cost as much as the block's other work outside the kernels.
+[[gnu::always_inline]] inline void prefetchBlockRun(const double* run) {
+    static_assert(TapLine::kRunLimit * sizeof(double) <= 5 * 64, "five lines per run");
+    asm volatile("prefetcht1 (%0)\n\tprefetcht1 64(%0)\n\tprefetcht1 128(%0)\n\tprefetcht1 192(%0)\n\t"
+                 "prefetcht1 256(%0)"
+                 :
+                 : "r"(run));
+}
+
 // The lines of `bytes` bytes from `start` on.
 inline void prefetchBytes(const void* start, std::size_t bytes) {
     const auto first = reinterpret_cast<uintptr_t>(start);
     for (std::size_t k = 0; k < bytes; k += 64) prefetchAddress(first + k);
 }
 
-// The lines of `count` + 1 slots from `behind` slots before the line's write slot on; past the
-// buffer's mirror they are not the line's, which costs a wasted ask at worst.
-inline void prefetchRun(const TapLine& line, int64_t behind, int count) {
-    prefetchBytes(line.runBehind(behind), (static_cast<std::size_t>(count) + 1) * sizeof(double));
+// The lines of `count` slots of a ring from slot `first` on, wrapping at its end; the whole ring when
+// they reach round it.
+inline void prefetchRing(std::span<const double> ring, std::size_t first, std::size_t count) {
+    if (count >= ring.size()) {
+        prefetchBytes(ring.data(), ring.size_bytes());
+        return;
+    }
+    const std::size_t beforeEnd = std::min(count, ring.size() - first);
+    prefetchBytes(ring.data() + first, beforeEnd * sizeof(double));
+    prefetchBytes(ring.data(), (count - beforeEnd) * sizeof(double));
+}
+
+// The lines of `count` slots of a line from `behind` slots before its write slot on. Slots that run
+// past the end are asked for in the mirror and again at the start, a few wasted asks at worst.
+inline void prefetchSlots(const TapLine& line, int64_t behind, std::size_t count) {
+    const std::span<const double> memory = line.memory();
+    prefetchRing(memory, static_cast<std::size_t>(line.runBehind(behind) - memory.data()), count);
 }
 
 }  // namespace lumeokit

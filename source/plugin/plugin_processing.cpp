@@ -179,7 +179,7 @@ tresult Plugin::processBlock(Vst::ProcessData& data) {
 
     // Once a host buffer, before its first sample, so that its first blocks' cache misses overlap
     // instead of coming one after another.
-    engine_.prefetchForBuffer();
+    engine_.prefetchForBuffer(numSamples);
     uint64 silence = (uint64(1) << output.numChannels) - 1;
     double left[kChunk];
     double right[kChunk];

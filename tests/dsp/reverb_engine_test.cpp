@@ -28,7 +28,7 @@ double peak(const std::vector<double>& v) {
 TEST(ReverbEngine, PassesSanitizedInputThroughBeforePrepare) {
     ReverbEngine engine;
     EXPECT_EQ(engine.latencySamples(), 32);
-    engine.prefetchForBuffer();  // no memory to ask for yet
+    engine.prefetchForBuffer(512);  // no memory to ask for yet
     double left = 1.0, right = 1.0;
     engine.processSample(0.3, std::nan(""), left, right);
     EXPECT_EQ(left, 0.3);

@@ -112,11 +112,12 @@ struct NetworkKernels {
     // readable values each) through shelves, gains and the feedback matrix, plus inject x input,
     // become the values to store, clamped and flushed, at stored[line]. Whole vectors are stored:
     // count rounded up to a multiple of the kernel's width (at most kNetworkVector), zeros past
-    // count. Returns whether any stored value is not 0. Along the way it asks for the next block's
-    // runs (see run_prefetch.h): the loop waits on its own arithmetic, so their misses overlap it.
+    // count. Returns whether any stored value is not 0. Along the way, where askNext, it asks for
+    // the next block's runs (see run_prefetch.h): the loop waits on its own arithmetic, so their
+    // misses overlap it.
     bool (*loopBlock)(LoopFilterBank& bank, const std::array<double, kLineCount>& inject, const double* input,
                       int count, const std::array<TapRuns, kLineCount>& runs,
-                      const std::array<double*, kLineCount>& stored);
+                      const std::array<double*, kLineCount>& stored, bool askNext);
     // The diffusers' and output allpasses' arithmetic.
     AllpassChunk allpassChunk;
     ShortAllpass shortAllpass;

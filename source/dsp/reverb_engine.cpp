@@ -125,6 +125,7 @@ void ReverbEngine::processBlock(const double* inLeft, const double* inRight, dou
         const int run = std::min(count - done, static_cast<int>(controlCountdown));
         processRun(inLeft + done, inRight + done, outLeft + done, outRight + done, run);
         controlCountdown -= run;
+        bufferLeft -= run;
         done += run;
     }
 }
@@ -269,8 +270,11 @@ void ReverbEngine::runNetwork() {
         return;
     }
     const uint64_t firstTime = clock - static_cast<uint64_t>(count);
+    // The next control step's block comes in this host buffer, or the next buffer asks for it.
+    const bool nextInBuffer = bufferLeft > kControlInterval;
     for (int offset = 0; offset < count; offset += blockLimit) {
-        runBlock(offset, std::min(blockLimit, count - offset), firstTime + static_cast<uint64_t>(offset));
+        const int n = std::min(blockLimit, count - offset);
+        runBlock(offset, n, firstTime + static_cast<uint64_t>(offset), offset + n < count || nextInBuffer);
     }
 }
 
@@ -281,30 +285,35 @@ void ReverbEngine::skipSilentBlock(int count) {
     putWet(kSilence.data(), kSilence.data(), count, clock - static_cast<uint64_t>(count));
 }
 
-void ReverbEngine::prefetchForBuffer(int samples) const {
+void ReverbEngine::startBuffer(int samples) {
+    bufferLeft = samples;
     // A quiet network skips its blocks while the input is silent: nothing to ask for then.
     if (!prepared || quietSamples >= quietLimit || samples <= 0) return;
-    const auto count = static_cast<std::size_t>(samples);
-    // The network runs at the buffer's control steps, if it has one: the first block's runs, the
-    // loop filters' state and the slots the blocks store into (a line's farthest tap last read them
-    // size - delay samples ago, in an earlier buffer, and the stores would wait for them).
+    // The first network block's runs, if the buffer has a control step: they are the most lines a
+    // block reads.
     if (controlCountdown < samples) {
         for (int i = 0; i < kLineCount; ++i) {
             const TapRuns r = lineTaps(i);
             for (const double* run : {r.y0, r.y1, r.y2, r.e0, r.e1, r.e2}) prefetchBlockRun(run);
         }
-        prefetchBytes(&loopFilters, sizeof(loopFilters));
-        const auto prefetchStores = [count](const TapLine& line, int64_t farthestTap) {
-            const auto ahead = static_cast<std::size_t>(static_cast<int64_t>(line.size()) - farthestTap);
-            prefetchSlots(line, static_cast<int64_t>(line.size()), std::min(count, ahead) + 1);
-        };
-        int64_t longest = 0;
-        for (const TapLine& line : lines) {
-            prefetchStores(line, line.length());
-            longest = std::max<int64_t>(longest, line.length());
-        }
-        prefetchStores(inputLine, longest);
     }
+    // The rest pays only in buffers of several control intervals: in shorter ones its asks cost
+    // more than the misses they save.
+    if (samples <= 2 * kControlInterval) return;
+    const auto count = static_cast<std::size_t>(samples);
+    prefetchBytes(&loopFilters, sizeof(loopFilters));
+    // The slots the blocks store into: a line's farthest tap last read them size - delay samples
+    // ago, in an earlier buffer, and the stores would wait for them.
+    const auto prefetchStores = [count](const TapLine& line, int64_t farthestTap) {
+        const auto ahead = static_cast<std::size_t>(static_cast<int64_t>(line.size()) - farthestTap);
+        prefetchSlots(line, static_cast<int64_t>(line.size()), std::min(count, ahead) + 1);
+    };
+    int64_t longest = 0;
+    for (const TapLine& line : lines) {
+        prefetchStores(line, line.length());
+        longest = std::max<int64_t>(longest, line.length());
+    }
+    prefetchStores(inputLine, longest);
     // What the buffer's samples read and write of the short rings: the allpasses' lines from their
     // delay behind on, and the alignment rings from the latency and the pending samples behind on.
     const auto prefetchAllpass = [count](const BlockAllpass& allpass) {
@@ -344,7 +353,7 @@ bool ReverbEngine::recursiveStatesAreZero() const {
     };
 }
 
-void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
+void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime, bool askNext) {
     // Network taps, line by line over the whole block: no tap reaches a sample of this block. Low
     // Cut runs on the block's input sums among them.
     alignas(64) std::array<double, kControlInterval> lateA, lateB, firstA, firstB;
@@ -373,7 +382,7 @@ void ReverbEngine::runBlock(int offset, int count, uint64_t firstTime) {
     alignas(64) LineBlock partial;
     const bool whole = count % kNetworkVector == 0;
     for (int j = 0; j < kLineCount; ++j) stored[j] = whole ? lines[j].writeSlots() : partial[j].data();
-    anyStored |= kernels->loopBlock(loopFilters, kInjectWeight, diffused.data(), count, runs, stored);
+    anyStored |= kernels->loopBlock(loopFilters, kInjectWeight, diffused.data(), count, runs, stored, askNext);
     for (int j = 0; j < kLineCount; ++j) {
         if (whole) {
             lines[j].commit(count);

@@ -43,12 +43,13 @@ public:
         processBlock(&inLeft, &inRight, &outLeft, &outRight, 1);
     }
 
-    // Asks for the memory the first network blocks of a host buffer of `samples` samples touch, and
-    // no more than they touch; called at the start of each host buffer. With dozens of instances
-    // none of it is still in cache from this one's last buffer, and each of those blocks would wait
-    // on its misses in turn; from then on every block asks for the next one's runs. A hint only: it
-    // changes no output.
-    void prefetchForBuffer(int samples) const;
+    // Called at the start of each host buffer of `samples` samples: asks for the memory its first
+    // network blocks touch, and no more than they touch. With dozens of instances none of it is
+    // still in cache from this one's last buffer, and each of those blocks would wait on its misses
+    // in turn; from then on every block asks for the next one's runs, except the buffer's last,
+    // whose next block is the next buffer's first. Hints only: they change no output. Without it
+    // every block asks for the next.
+    void startBuffer(int samples);
 
     // `count` samples, with the targets unchanged throughout. The outputs may be the input arrays:
     // each sample is read before its output is written.
@@ -82,8 +83,8 @@ private:
     void setLoopFilters();
     void runNetwork();
     // `count` pending samples from `offset` on, the first of them taken at sample time firstTime;
-    // count never exceeds blockLimit.
-    void runBlock(int offset, int count, uint64_t firstTime);
+    // count never exceeds blockLimit. Asks for the next block's runs where askNext.
+    void runBlock(int offset, int count, uint64_t firstTime, bool askNext);
     // Silent input into a network whose memory is all zeros: zeros for its wet samples.
     void skipSilentBlock(int count);
     bool recursiveStatesAreZero() const;
@@ -125,6 +126,8 @@ private:
     double tailWeight = 1.0;
     double rateGain = 1.0;
     int32_t controlCountdown = 0;
+    // Samples left of the host buffer startBuffer() announced; none announced, as good as endless.
+    int64_t bufferLeft = INT64_MAX;
     int32_t latency = 32;
     bool prepared = false;
 

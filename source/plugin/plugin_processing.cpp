@@ -178,8 +178,8 @@ tresult Plugin::processBlock(Vst::ProcessData& data) {
     const bool monoOutput = outputChannels_ == 1;
 
     // Once a host buffer, before its first sample, so that its first blocks' cache misses overlap
-    // instead of coming one after another.
-    engine_.prefetchForBuffer(numSamples);
+    // instead of coming one after another, and its last block asks for nothing past the buffer.
+    engine_.startBuffer(numSamples);
     uint64 silence = (uint64(1) << output.numChannels) - 1;
     double left[kChunk];
     double right[kChunk];

@@ -56,7 +56,7 @@ TEST_P(EngineMemory, OnlyPrepareAtAHigherRateObtainsMemory) {
             left[k] = block < 20 ? noise.next() : 0.0;
             right[k] = block < 20 ? noise.next() : 0.0;
         }
-        engine->prefetchForBuffer(512);
+        engine->startBuffer(512);
         engine->processBlock(left, right, left, right, 512);
     }
     EXPECT_EQ(allocations.load(), prepared) << "processing, reset or preparing for a lower rate";

@@ -118,7 +118,7 @@ TEST(NetworkKernels, LoopStoresItsValuesClampedAndFlushed) {
         std::array<double*, kLineCount> storedRows;
         for (int i = 0; i < kLineCount; ++i) storedRows[i] = stored[i].data();
         const int count = static_cast<int>(input.size());
-        EXPECT_TRUE(networkKernels(set).loopBlock(bank, inject, input.data(), count, runs, storedRows));
+        EXPECT_TRUE(networkKernels(set).loopBlock(bank, inject, input.data(), count, runs, storedRows, true));
         for (int i = 0; i < kLineCount; ++i) {
             for (int k = 0; k < count; ++k) {
                 ASSERT_EQ(std::bit_cast<uint64_t>(stored[i][k]), std::bit_cast<uint64_t>(expected[k]))
@@ -126,7 +126,7 @@ TEST(NetworkKernels, LoopStoresItsValuesClampedAndFlushed) {
             }
         }
         const std::array<double, 3> tiny = {5e-28, -1e-30, 0.0};
-        EXPECT_FALSE(networkKernels(set).loopBlock(bank, inject, tiny.data(), 3, runs, storedRows))
+        EXPECT_FALSE(networkKernels(set).loopBlock(bank, inject, tiny.data(), 3, runs, storedRows, false))
             << nameOf(set) << ": only zeros stored";
     }
 }

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "allpass.h"
 #include "dsp/engine_layout.h"
@@ -28,7 +32,7 @@ double peak(const std::vector<double>& v) {
 TEST(ReverbEngine, PassesSanitizedInputThroughBeforePrepare) {
     ReverbEngine engine;
     EXPECT_EQ(engine.latencySamples(), 32);
-    engine.prefetchForBuffer(512);  // no memory to ask for yet
+    engine.startBuffer(512);  // no memory to ask for yet
     double left = 1.0, right = 1.0;
     engine.processSample(0.3, std::nan(""), left, right);
     EXPECT_EQ(left, 0.3);
@@ -226,6 +230,49 @@ TEST(ReverbEngine, SilenceAfterALoudPassageEndsInExactZeros) {
         }
         EXPECT_LT(lastNonZero, limit - static_cast<long>(rate * 5)) << "tail still sounding";
         EXPECT_GT(lastNonZero, static_cast<long>(rate));
+    }
+}
+
+// Announced host buffers only change which memory is asked for ahead: buffers of 1 to 700 samples,
+// split into pieces as the plug-in splits them at automation points, give the same samples, bit for
+// bit, as the same pieces never announced, on every instruction set, through loud and silent input.
+TEST(ReverbEngine, AnnouncedHostBuffersChangeNoSample) {
+    for (InstructionSet set : offeredInstructionSets()) {
+        for (double rate : {44100.0, 96000.0}) {
+            SCOPED_TRACE(std::string(nameOf(set)) + " at " + std::to_string(rate));
+            ReverbEngine announced(set), plain(set);
+            announced.prepare(rate);
+            plain.prepare(rate);
+            Noise noise(5), sizes(6);
+            auto draw = [&sizes](int most) { return 1 + static_cast<int>(0.5 * (sizes.next() + 1.0) * most) % most; };
+            std::vector<double> inL, inR;
+            Stereo outA, outB;
+            for (int buffer = 0, at = 0; buffer < 400; ++buffer) {
+                const int samples = buffer % 3 == 0 ? 32 << (buffer / 3 % 4) : draw(700);
+                const bool loud = buffer % 50 < 40;
+                announced.startBuffer(samples);
+                for (int done = 0; done < samples;) {
+                    const int piece = std::min(samples - done, draw(300));
+                    inL.resize(piece);
+                    inR.resize(piece);
+                    for (int k = 0; k < piece; ++k) {
+                        inL[k] = loud ? noise.next() : 0.0;
+                        inR[k] = loud ? noise.next() : 0.0;
+                    }
+                    outA = outB = Stereo(static_cast<std::size_t>(piece));
+                    announced.processBlock(inL.data(), inR.data(), outA.left.data(), outA.right.data(), piece);
+                    plain.processBlock(inL.data(), inR.data(), outB.left.data(), outB.right.data(), piece);
+                    for (int k = 0; k < piece; ++k) {
+                        ASSERT_EQ(std::bit_cast<uint64_t>(outA.left[k]), std::bit_cast<uint64_t>(outB.left[k]))
+                            << "left sample " << at + k;
+                        ASSERT_EQ(std::bit_cast<uint64_t>(outA.right[k]), std::bit_cast<uint64_t>(outB.right[k]))
+                            << "right sample " << at + k;
+                    }
+                    done += piece;
+                    at += piece;
+                }
+            }
+        }
     }
 }
 

@@ -11,8 +11,8 @@ namespace {
 // every revision compiles).
 template <class Engine>
 void startBuffer(Engine& engine, int count) {
-    if constexpr (requires { engine.prefetchForBuffer(count); }) {
-        engine.prefetchForBuffer(count);
+    if constexpr (requires { engine.startBuffer(count); }) {
+        engine.startBuffer(count);
     } else if constexpr (requires { engine.prefetchForBuffer(); }) {
         engine.prefetchForBuffer();
     }

@@ -19,7 +19,7 @@ using lumeokit::bench::StereoBlock;
 template <class Engine>
 void processBlock(Engine& engine, const StereoBlock& in, StereoBlock& out) {
     if constexpr (requires { engine.processBlock(in.left.data(), in.right.data(), out.left.data(), out.right.data(), 1); }) {
-        engine.prefetchForBuffer(static_cast<int>(in.left.size()));
+        engine.startBuffer(static_cast<int>(in.left.size()));
         engine.processBlock(in.left.data(), in.right.data(), out.left.data(), out.right.data(),
                             static_cast<int>(in.left.size()));
     } else {

@@ -17,13 +17,15 @@ trap 'rm -rf "$work"' EXIT
 
 # side <A|B> <revision or .>: $work/engine-<side>.o
 side() {
-    local src=$repo
+    local src=$repo date=()
     if [ "$2" != . ]; then
         src=$work/src-$1
         mkdir -p "$src"
         git -C "$repo" archive "$2" | tar -x -C "$src"
+        # An archived tree has no history to date its release files from: the revision's date.
+        date=("SOURCE_DATE_EPOCH=$(git -C "$repo" log -1 --format=%ct "$2")")
     fi
-    cmake -S "$src" -B "$work/build-$1" -DCMAKE_BUILD_TYPE=Release > "$work/cmake-$1.log" 2>&1 &&
+    env "${date[@]}" cmake -S "$src" -B "$work/build-$1" -DCMAKE_BUILD_TYPE=Release > "$work/cmake-$1.log" 2>&1 &&
         cmake --build "$work/build-$1" --target lumeo_dsp -j "$(nproc)" >> "$work/cmake-$1.log" 2>&1 ||
         { cat "$work/cmake-$1.log" >&2; echo "side $1 ($2) did not build" >&2; exit 1; }
     c++ -std=c++20 -O2 -fPIC -DLUMEO_AB_SIDE="$1" -I"$src/source" -c "$repo/tools/bench/engine_ab_entry.cpp" \

@@ -1,11 +1,4 @@
-# The names of what ships, from the product facts in the one header that holds them.
-file(STRINGS ${CMAKE_SOURCE_DIR}/source/module/product.h product_facts
-     REGEX "^#define LUMEO_(VERSION_STRING|VENDOR|PRODUCT_NAME|PRODUCT_ID|COPYRIGHT) ")
-foreach(line IN LISTS product_facts)
-  if(line MATCHES "^#define (LUMEO_[A-Z_]+) \"([^\"]*)\"")
-    set(${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
-  endif()
-endforeach()
+# The names of what ships, from the product facts (product_facts.cmake).
 string(REPLACE " " "-" package_base "${LUMEO_PRODUCT_NAME}-${LUMEO_VERSION_STRING}")
 set(LUMEO_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 # Where the build draws the editor pictures that the bundle's Snapshots are copied from.

@@ -1,8 +1,6 @@
 # The update manifests a release publishes, made from the same facts the update check is built
 # with: the product id and version (source/module/product.h), the release sequence
 # (source/updates/release_identity.h) and the oldest system the module runs on.
-file(STRINGS ${CMAKE_SOURCE_DIR}/source/module/product.h product_id REGEX "^#define LUMEO_PRODUCT_ID ")
-string(REGEX REPLACE ".*\"([^\"]*)\".*" "\\1" LUMEO_PRODUCT_ID "${product_id}")
 file(STRINGS ${CMAKE_SOURCE_DIR}/source/updates/release_identity.h sequence_line
      REGEX "kThisReleaseSequence = [0-9]+;")
 string(REGEX MATCH "= ([0-9]+)" sequence_line "${sequence_line}")

@@ -20,8 +20,7 @@ AutomationCursor::AutomationCursor(Vst::IParameterChanges* changes) {
     }
 }
 
-bool AutomationCursor::applyQueue(ParamId id, Vst::IParamValueQueue& queue, int32_t limit, ParameterStore& store,
-                                  ProcessorParams& params) {
+bool AutomationCursor::applyQueue(ParamId id, Vst::IParamValueQueue& queue, int32_t limit, ProcessorParams& params) {
     bool applied = false;
     nextDue_[id] = INT32_MAX;
     while (next_[id] < queue.getPointCount()) {
@@ -50,13 +49,13 @@ void AutomationCursor::showApplied(ParameterStore& store, ProcessorParams& param
     }
 }
 
-bool AutomationCursor::applyDue(int32_t limit, ParameterStore& store, ProcessorParams& params) {
+bool AutomationCursor::applyDue(int32_t limit, ProcessorParams& params) {
     bool applied = false;
     earliestDue_ = INT32_MAX;
     for (ParamId id = 0; id < kParamCount; ++id) {
         Vst::IParamValueQueue* queue = queues_[id];
         if (!queue) continue;
-        if (nextDue_[id] <= limit) applied |= applyQueue(id, *queue, limit, store, params);
+        if (nextDue_[id] <= limit) applied |= applyQueue(id, *queue, limit, params);
         if (nextDue_[id] < earliestDue_) earliestDue_ = nextDue_[id];
     }
     return applied;

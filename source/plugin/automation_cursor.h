@@ -17,8 +17,8 @@ public:
 
     // Applies every point due at or before the offset limit; returns whether any was applied.
     // Called at the start of every run of samples, so the common case of nothing due stays inline.
-    bool applyUpTo(int32_t limit, ParameterStore& store, ProcessorParams& params) {
-        return limit >= earliestDue_ && applyDue(limit, store, params);
+    bool applyUpTo(int32_t limit, ProcessorParams& params) {
+        return limit >= earliestDue_ && applyDue(limit, params);
     }
 
     // Shows each parameter's last applied value, once a process call has applied its points. Hosts
@@ -30,9 +30,8 @@ public:
     int32_t nextDue() const { return earliestDue_; }
 
 private:
-    bool applyDue(int32_t limit, ParameterStore& store, ProcessorParams& params);
-    bool applyQueue(ParamId id, Steinberg::Vst::IParamValueQueue& queue, int32_t limit, ParameterStore& store,
-                    ProcessorParams& params);
+    bool applyDue(int32_t limit, ProcessorParams& params);
+    bool applyQueue(ParamId id, Steinberg::Vst::IParamValueQueue& queue, int32_t limit, ProcessorParams& params);
 
     Steinberg::Vst::IParamValueQueue* queues_[kParamCount] = {};
     int32_t next_[kParamCount] = {};

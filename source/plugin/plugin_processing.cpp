@@ -141,7 +141,7 @@ tresult Plugin::processBlock(Vst::ProcessData& data) {
 
     AutomationCursor automation(data.inputParameterChanges);
     auto applyAutomationUpTo = [&](int32 limit) {
-        if (automation.applyUpTo(limit, store_, processorParams_)) updateEngineTargets();
+        if (automation.applyUpTo(limit, processorParams_)) updateEngineTargets();
     };
 
     if (numSamples == 0) {

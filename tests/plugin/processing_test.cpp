@@ -266,7 +266,6 @@ private:
 };
 
 TEST(AutomationCursor, EachPointTakesEffectAtTheFirstSampleReachingItsOffset) {
-    ParameterStore store;
     ProcessorParams params;
     BrokenFirstPoint lowCut(kLowCutId);
     lowCut.add(0, 0.9);  // unreadable, skipped
@@ -281,7 +280,7 @@ TEST(AutomationCursor, EachPointTakesEffectAtTheFirstSampleReachingItsOffset) {
     std::vector<std::vector<double>> seen;
     std::vector<bool> applied;
     for (int32 s = 0; s < 12; ++s) {
-        applied.push_back(cursor.applyUpTo(s, store, params));
+        applied.push_back(cursor.applyUpTo(s, params));
         seen.push_back({params.current[kMixId], params.current[kDecayId], params.current[kLowCutId]});
     }
     const double decay = kDefaultNormalized[kDecayId];

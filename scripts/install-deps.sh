@@ -8,7 +8,7 @@ packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev n
   libcairo2-dev libpango1.0-dev libx11-dev libx11-xcb-dev libxcb1-dev libxtst-dev libxdamage-dev xdotool
   libcurl4-openssl-dev libssl-dev
   nsis zip locales openbox dpkg-dev lintian gnupg
-  osslsigncode iproute2 util-linux"
+  osslsigncode iproute2 util-linux debootstrap"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

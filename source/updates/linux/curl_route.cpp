@@ -1,8 +1,8 @@
 #include "updates/linux/curl_route.h"
 
-#include <curl/curl.h>
-
 #include <memory>
+
+#include "updates/linux/curl_library.h"
 
 namespace orvex::updates {
 
@@ -13,14 +13,15 @@ constexpr long kHttpsProxyPort = 443;
 constexpr long kOtherProxyPort = 1080;
 
 struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  const CurlLibrary& curl;
+  void operator()(CURLU* url) const { curl.url_cleanup(url); }
 };
 
-std::optional<std::string> part(CURLU* url, CURLUPart which) {
+std::optional<std::string> part(const CurlLibrary& curl, CURLU* url, CURLUPart which) {
   char* text = nullptr;
-  if (curl_url_get(url, which, &text, 0) != CURLUE_OK) return std::nullopt;
+  if (curl.url_get(url, which, &text, 0) != CURLUE_OK) return std::nullopt;
   std::string value(text);
-  curl_free(text);
+  curl.free(text);
   return value;
 }
 
@@ -32,16 +33,18 @@ std::string withoutBrackets(const std::string& host) {
 
 std::optional<Route> routeTo(const std::string& host, uint16_t port, const std::string& proxy) {
   if (proxy.empty()) return Route{{}, 0, {{host, port}}};
-  const std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  const CurlLibrary* curl = curlLibrary();
+  if (curl == nullptr) return std::nullopt;
+  const std::unique_ptr<CURLU, UrlDeleter> url(curl->url(), UrlDeleter{*curl});
   // Parsed as libcurl parses a proxy string: a missing scheme is guessed, any scheme is read.
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, proxy.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_GUESS_SCHEME) !=
+  if (!url || curl->url_set(url.get(), CURLUPART_URL, proxy.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_GUESS_SCHEME) !=
                   CURLUE_OK) {
     return std::nullopt;
   }
-  const std::optional<std::string> scheme = part(url.get(), CURLUPART_SCHEME);
-  const std::optional<std::string> proxyHost = part(url.get(), CURLUPART_HOST);
+  const std::optional<std::string> scheme = part(*curl, url.get(), CURLUPART_SCHEME);
+  const std::optional<std::string> proxyHost = part(*curl, url.get(), CURLUPART_HOST);
   if (!scheme || !proxyHost) return std::nullopt;
-  const std::optional<std::string> givenPort = part(url.get(), CURLUPART_PORT);
+  const std::optional<std::string> givenPort = part(*curl, url.get(), CURLUPART_PORT);
   const long proxyPort = givenPort ? std::stol(*givenPort) : *scheme == "https" ? kHttpsProxyPort : kOtherProxyPort;
   Route route{proxy, proxyPort, {{withoutBrackets(*proxyHost), proxyPort}}};
   if (*scheme == "socks4" || *scheme == "socks5") route.lookedUp.push_back({host, port});

@@ -1,12 +1,12 @@
 #include "updates/linux/curl_transport.h"
 
-#include <curl/curl.h>
 #include <openssl/ssl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "updates/linux/curl_library.h"
 #include "updates/linux/curl_route.h"
 #include "updates/linux/name_lookup.h"
 #include "updates/manifest_limits.h"
@@ -20,12 +20,6 @@ constexpr const char* kRequestHeaders[] = {"Accept: application/json", "Accept-E
                                            "Cache-Control: no-cache"};
 // Enough to tell an oversized body from one at the limit.
 constexpr size_t kKeptBodyBytes = kMaxManifestBytes + 1;
-
-// Once per process and never undone: the host or another plug-in may use libcurl too.
-bool curlReady() {
-  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  return ready;
-}
 
 // The only proxy setting taken from the environment; curl would also read all_proxy.
 std::string httpsProxy() {
@@ -51,11 +45,11 @@ const char* headerName(HeaderField field) {
 
 class CurlExchange final : public Exchange {
  public:
-  CurlExchange() : easy_(curl_easy_init()) {}
+  explicit CurlExchange(const CurlLibrary& curl) : curl_(curl), easy_(curl.easy_init()) {}
   ~CurlExchange() override {
-    if (easy_ != nullptr) curl_easy_cleanup(easy_);
-    curl_slist_free_all(headers_);
-    curl_slist_free_all(pinned_);
+    if (easy_ != nullptr) curl_.easy_cleanup(easy_);
+    curl_.slist_free_all(headers_);
+    curl_.slist_free_all(pinned_);
   }
   CurlExchange(const CurlExchange&) = delete;
   CurlExchange& operator=(const CurlExchange&) = delete;
@@ -74,7 +68,7 @@ class CurlExchange final : public Exchange {
     const int32_t ms = budget.remainingMs();
     bool ok = ms > 0;
     const auto set = [&](CURLoption option, auto value) {
-      ok = ok && curl_easy_setopt(easy_, option, value) == CURLE_OK;
+      ok = ok && curl_.easy_setopt(easy_, option, value) == CURLE_OK;
     };
     set(CURLOPT_URL, url.c_str());
     set(CURLOPT_PROTOCOLS_STR, "https");
@@ -112,10 +106,10 @@ class CurlExchange final : public Exchange {
   // The response arrived whole, or was cut off one byte beyond the limit, for the rules to judge;
   // in HTTP/1.1, and, when only the connection's end delimits the body, with TLS's own end.
   bool perform() {
-    const CURLcode result = curl_easy_perform(easy_);
+    const CURLcode result = curl_.easy_perform(easy_);
     if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && body_.size() == kKeptBodyBytes)) return false;
     long version = 0;
-    if (curl_easy_getinfo(easy_, CURLINFO_HTTP_VERSION, &version) != CURLE_OK ||
+    if (curl_.easy_getinfo(easy_, CURLINFO_HTTP_VERSION, &version) != CURLE_OK ||
         (version != CURL_HTTP_VERSION_1_1 && version != CURL_HTTP_VERSION_1_0)) {
       return false;
     }
@@ -127,14 +121,14 @@ class CurlExchange final : public Exchange {
 
   std::optional<uint32_t> statusCode() override {
     long code = 0;
-    if (curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code <= 0) return std::nullopt;
+    if (curl_.easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code <= 0) return std::nullopt;
     return static_cast<uint32_t>(code);
   }
 
   HeaderLookup header(HeaderField field) override {
     curl_header* found = nullptr;
     // The final response's own header lines; request -1 is the last one libcurl made.
-    switch (curl_easy_header(easy_, headerName(field), 0, CURLH_HEADER, -1, &found)) {
+    switch (curl_.easy_header(easy_, headerName(field), 0, CURLH_HEADER, -1, &found)) {
       // A second line of a header the rules read could say the opposite of the first.
       case CURLHE_OK: return found->amount == 1 ? HeaderLookup{HeaderLookup::Outcome::Found, widenBytes(found->value)}
                                                 : HeaderLookup{};
@@ -163,9 +157,10 @@ class CurlExchange final : public Exchange {
   // first, the update host's last.
   static CURLcode onTlsContext(CURL*, void* context, void* exchange) {
     auto* tls = static_cast<SSL_CTX*>(context);
-    static_cast<CurlExchange*>(exchange)->updateHostTls_ = tls;
-    SSL_CTX_set_msg_callback(tls, &onTlsMessage);
-    SSL_CTX_set_msg_callback_arg(tls, exchange);
+    auto& self = *static_cast<CurlExchange*>(exchange);
+    self.updateHostTls_ = tls;
+    self.curl_.ssl_ctx_set_msg_callback(tls, &onTlsMessage);
+    self.curl_.ssl_ctx_ctrl(tls, SSL_CTRL_SET_MSG_CALLBACK_ARG, 0, exchange);
     return CURLE_OK;
   }
 
@@ -173,13 +168,13 @@ class CurlExchange final : public Exchange {
     auto& exchange = *static_cast<CurlExchange*>(context);
     const auto* alert = static_cast<const uint8_t*>(bytes);
     if (!sent && type == SSL3_RT_ALERT && length == 2 && alert[1] == SSL_AD_CLOSE_NOTIFY &&
-        SSL_get_SSL_CTX(ssl) == exchange.updateHostTls_) {
+        exchange.curl_.ssl_get_ssl_ctx(ssl) == exchange.updateHostTls_) {
       exchange.tlsClosed_ = true;
     }
   }
 
-  static bool append(curl_slist*& list, const char* line) {
-    curl_slist* extended = curl_slist_append(list, line);
+  bool append(curl_slist*& list, const char* line) {
+    curl_slist* extended = curl_.slist_append(list, line);
     if (extended == nullptr) return false;
     list = extended;
     return true;
@@ -201,6 +196,7 @@ class CurlExchange final : public Exchange {
     return kept;  // less than offered stops the transfer
   }
 
+  const CurlLibrary& curl_;
   CURL* const easy_;
   curl_slist* headers_ = nullptr;
   curl_slist* pinned_ = nullptr;
@@ -234,12 +230,13 @@ class CurlRequest final : public Request {
         proxy_(httpsProxy()) {}
 
   std::unique_ptr<Exchange> send(const Budget& budget) override {
-    if (!curlReady()) return nullptr;
+    const CurlLibrary* curl = curlLibrary();
+    if (curl == nullptr) return nullptr;
     const std::optional<Route> route = routeTo(host_, port_, proxy_);
     if (!route) return nullptr;
     const std::optional<std::vector<std::string>> pinned = pinnedRoute(*route, budget);
     if (!pinned) return nullptr;
-    auto exchange = std::make_unique<CurlExchange>();
+    auto exchange = std::make_unique<CurlExchange>(*curl);
     if (!exchange->prepare(url_, caFile_, *route, *pinned, budget) || !exchange->perform()) return nullptr;
     return exchange;
   }

@@ -4,7 +4,8 @@
 #include <link.h>
 #include <signal.h>
 
-#include <chrono>
+#include <cerrno>
+#include <ctime>
 #include <new>
 #include <utility>
 
@@ -23,6 +24,15 @@ class ThreadCallbackScope final : public CallbackScope {
   ModuleRef module_ = nullptr;
 };
 
+// On the clock that host sleeps and wall-clock changes do not move.
+timespec monotonicDeadline(int64_t afterNs) {
+  constexpr int64_t kNsPerSecond = 1'000'000'000;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const int64_t ns = now.tv_nsec + afterNs;
+  return {now.tv_sec + static_cast<time_t>(ns / kNsPerSecond), static_cast<long>(ns % kNsPerSecond)};
+}
+
 }  // namespace
 
 struct WorkerThreadScheduler::Launch {
@@ -36,7 +46,7 @@ void* WorkerThreadScheduler::threadMain(void* context) {
   ThreadCallbackScope scope;
   launch.work->run(scope, *launch.work);
   launch.scheduler->releasedOnReturn_ = scope.module();
-  launch.scheduler->returned_.release();
+  sem_post(&launch.scheduler->returned_);
   return nullptr;
 }
 
@@ -79,7 +89,10 @@ bool WorkerThreadScheduler::submit(Work& work) {
 
 bool WorkerThreadScheduler::awaitWorkers(int64_t limitNs) {
   if (!hasWorker_) return true;
-  if (!returned_.try_acquire_for(std::chrono::nanoseconds(limitNs))) return false;
+  const timespec deadline = monotonicDeadline(limitNs);
+  int waited = 0;
+  while ((waited = sem_clockwait(&returned_, CLOCK_MONOTONIC, &deadline)) != 0 && errno == EINTR) {}
+  if (waited != 0) return false;
   joinWorker();
   return true;
 }
@@ -87,7 +100,7 @@ bool WorkerThreadScheduler::awaitWorkers(int64_t limitNs) {
 void WorkerThreadScheduler::joinWorker() {
   if (!hasWorker_) return;
   pthread_join(worker_, nullptr);
-  returned_.try_acquire();  // consumed here unless awaitWorkers already did
+  sem_trywait(&returned_);  // consumed here unless awaitWorkers already did
   hasWorker_ = false;
   if (releasedOnReturn_ != nullptr) releaseModule(std::exchange(releasedOnReturn_, nullptr));
 }

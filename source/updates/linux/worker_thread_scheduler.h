@@ -8,9 +8,9 @@
 #pragma once
 
 #include <pthread.h>
+#include <semaphore.h>
 
 #include <cstdint>
-#include <semaphore>
 
 #include "updates/platform.h"
 
@@ -18,6 +18,11 @@ namespace orvex::updates {
 
 class WorkerThreadScheduler final : public Scheduler {
  public:
+  WorkerThreadScheduler() { sem_init(&returned_, 0, 0); }
+  ~WorkerThreadScheduler() override { sem_destroy(&returned_); }
+  WorkerThreadScheduler(const WorkerThreadScheduler&) = delete;
+  WorkerThreadScheduler& operator=(const WorkerThreadScheduler&) = delete;
+
   ModuleRef acquireModule() override;
   void releaseModule(ModuleRef module) override;
   // Joins the previous worker first; the session submits only once that worker has cleared its
@@ -35,8 +40,9 @@ class WorkerThreadScheduler final : public Scheduler {
   bool hasWorker_ = false;
   pthread_t worker_{};
   ModuleRef releasedOnReturn_ = nullptr;  // written by the worker, taken once it is joined
-  // Released by each worker as its last act, so that waiting for it can have a limit.
-  std::binary_semaphore returned_{0};
+  // Posted by each worker as its last act, so that waiting for it can have a limit. glibc's own:
+  // the C++ library of the oldest systems the module is built for has no semaphore yet.
+  sem_t returned_{};
 };
 
 }  // namespace orvex::updates

@@ -35,7 +35,10 @@ def field(name: str) -> str:
 def packages_of_needed_libraries(module: Path) -> dict:
     """Each NEEDED soname of the module and the installed package that holds the library loaded."""
     needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", run("readelf", "-dW", str(module)).stdout)
-    loaded = dict(re.findall(r"^\s*(\S+) => (\S+)", run("ldd", str(module)).stdout, re.M))
+    libraries = run("ldd", str(module)).stdout
+    loaded = dict(re.findall(r"^\s*(\S+) => (\S+)", libraries, re.M))
+    # ldd names the dynamic loader by its path alone.
+    loaded.update((Path(path).name, path) for path in re.findall(r"^\s*(/\S+) \(0x", libraries, re.M))
     owners = {}
     for soname in needed:
         path = Path(loaded[soname]).resolve()

@@ -1,5 +1,5 @@
-// One update check in progress, shared by the session that started it and the pool worker that
-// runs it. The record carries its own reference count; whichever owner lets go last destroys it.
+// One update check in progress, shared by the session that started it and the worker that runs
+// it. The record carries its own reference count; whichever owner lets go last destroys it.
 #pragma once
 
 #include <atomic>
@@ -33,7 +33,6 @@ class Session::Job final : public Budget {
   const uint32_t releaseSequence;
   const bool isBeta;
   const int64_t deadline;
-  ModuleRef module = nullptr;  // set before submission, read-only afterwards
   std::atomic<bool> cancelled{false};
   std::atomic<int32_t> result{static_cast<int32_t>(UpdateStatus::Checking)};
 

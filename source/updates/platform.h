@@ -1,5 +1,6 @@
 // The services an update check needs from the system, kept small so that the check's logic runs
-// with any implementation: the real ones live in win32/ and linux/, tests bring fakes.
+// with any implementation: the real ones live in win32/ and linux/, tests bring fakes. Text is
+// UTF-8 throughout; a backend whose system speaks otherwise converts.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +43,7 @@ enum class HeaderField { ContentType, ContentEncoding, ContentLength, TransferEn
 struct HeaderLookup {
   enum class Outcome { Found, Absent, Failed };
   Outcome outcome = Outcome::Failed;
-  std::wstring value;
+  std::string value;  // UTF-8
 };
 
 // One request that has been sent and whose response headers have arrived.
@@ -81,30 +82,18 @@ class Transport {
   virtual std::unique_ptr<Request> request(std::string_view path) = 0;
 };
 
-using ModuleRef = void*;
-
-// The pool's handle on the running callback.
-class CallbackScope {
- public:
-  virtual ~CallbackScope() = default;
-  // The pool drops `module` only after the callback has returned.
-  virtual void releaseModuleOnReturn(ModuleRef module) = 0;
-  virtual void mayRunLong() = 0;
-};
-
-// What a pool thread runs; callers embed it first in their own context so that one pointer
-// carries both the function and its data.
+// What a worker runs; callers embed it first in their own context so that one pointer carries both
+// the function and its data.
 struct Work {
-  void (*run)(CallbackScope& scope, Work& work);
+  void (*run)(Work& work);
 };
 
+// Runs work that blocks, such as a request waiting on the network, away from the caller's thread.
 class Scheduler {
  public:
   virtual ~Scheduler() = default;
-  // A reference that keeps this module loaded; null when it cannot be taken.
-  virtual ModuleRef acquireModule() = 0;
-  virtual void releaseModule(ModuleRef module) = 0;
-  // Runs `work.run` once on a pool thread; false when it cannot be queued.
+  // Runs `work.run` once on a worker and keeps this module loaded until it has returned, so a host
+  // may let the module go meanwhile; false, with nothing run or held, when either cannot be had.
   virtual bool submit(Work& work) = 0;
 };
 

@@ -12,20 +12,17 @@ namespace {
 // At most one check in the whole module, whatever the number of sessions.
 std::atomic<bool> checkInFlight{false};
 
-// Carries the worker's own job reference into the pool callback.
+// Carries the worker's own job reference into the worker.
 struct WorkerContext {
   Work work;
   Session::Job* job;
 };
 
-void workerCallback(CallbackScope& scope, Work& work) {
+void workerCallback(Work& work) {
   WorkerContext* context = reinterpret_cast<WorkerContext*>(&work);
   Session::Job& job = *context->job;
-  // First of all, so the module stays loaded exactly until this callback has returned.
-  scope.releaseModuleOnReturn(job.module);
   UpdateStatus status = UpdateStatus::Failed;
   if (job.withinBudget()) {
-    scope.mayRunLong();
     try {
       status = job.run();
     } catch (...) {
@@ -51,13 +48,9 @@ Session::Job* launch(const ReleaseIdentity& release, const Platform& platform) {
     return nullptr;
   }
   job->addRef();  // the worker context's
-  Scheduler& scheduler = platform.scheduler();
-  const ModuleRef module = scheduler.acquireModule();
-  job->module = module;
-  if (module != nullptr && scheduler.submit(context->work)) return job;
+  if (platform.scheduler().submit(context->work)) return job;
   job->release();
   delete context;
-  if (module != nullptr) scheduler.releaseModule(module);
   job->release();
   return nullptr;
 }

@@ -1,15 +1,14 @@
 // The module entry points hosts call around loading and unloading: InitDll/ExitDll on Windows,
-// ModuleEntry/ModuleExit on Linux. Nothing registers start-up or shut-down work, so both only count.
+// ModuleEntry/ModuleExit on Linux. Both count; every exit also runs the features' exit hooks.
 #include "module_entry.h"
 
 #include <atomic>
 
+#include "module_exit.h"
 #include "pluginterfaces/base/fplatform.h"
 
 #if defined(_WIN32)
 #include <windows.h>
-#else
-#include "updates/linux/module_unload.h"
 #endif
 
 namespace lumeokit::vst3 {
@@ -22,8 +21,12 @@ bool enterModule() {
     return true;
 }
 
-// Every exit counts, also one too many: a host's later entry then only makes up for it.
-bool exitModule() { return moduleCounter.fetch_sub(1) > 0; }
+// Every exit counts, also one too many: a host's later entry then only makes up for it. The hooks
+// run at every exit, not only the last: a host may unload the module after any of them.
+bool exitModule() {
+    runModuleExitHooks();
+    return moduleCounter.fetch_sub(1) > 0;
+}
 
 }  // namespace
 
@@ -58,11 +61,7 @@ SMTG_EXPORT_SYMBOL bool ExitDll() { return lumeokit::vst3::exitModule(); }
 extern "C" {
 
 SMTG_EXPORT_SYMBOL bool ModuleEntry(void*) { return lumeokit::vst3::enterModule(); }
-SMTG_EXPORT_SYMBOL bool ModuleExit() {
-    // The host unloads the module next; Linux cannot defer that for a running update worker.
-    orvex::updates::awaitUpdateWorkers();
-    return lumeokit::vst3::exitModule();
-}
+SMTG_EXPORT_SYMBOL bool ModuleExit() { return lumeokit::vst3::exitModule(); }
 
 }
 #endif

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cwctype>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -39,21 +39,36 @@ const std::string kManifests[] = {
     R"({"schema": 1, "product": "lumeo", "releases": [{"os": "windows", "format": "vst3", "arch": "x86_64", "channel": "stable", "sequence": 8, "version": [2, 0, 0], "min_os": [10, 0, 0]}]})",
 };
 
-std::wstring headerText(FuzzedDataProvider& in, std::initializer_list<const wchar_t*> pieces) {
-    std::wstring text;
+// A UTF-16 unit as the UTF-8 the check reads; a lone surrogate as the bytes it would have.
+void appendUtf8(std::string& text, uint32_t unit) {
+    if (unit < 0x80) {
+        text += static_cast<char>(unit);
+        return;
+    }
+    if (unit < 0x800) {
+        text += static_cast<char>(0xC0 | unit >> 6);
+    } else {
+        text += static_cast<char>(0xE0 | unit >> 12);
+        text += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+    }
+    text += static_cast<char>(0x80 | (unit & 0x3F));
+}
+
+std::string headerText(FuzzedDataProvider& in, std::initializer_list<const char*> pieces) {
+    std::string text;
     const int count = in.ConsumeIntegralInRange(0, 8);
     for (int i = 0; i < count; ++i) {
         const size_t pick = in.ConsumeIntegralInRange<size_t>(0, pieces.size());
         if (pick < pieces.size()) {
             text += pieces.begin()[pick];
         } else {
-            text += static_cast<wchar_t>(in.ConsumeIntegralInRange<uint32_t>(1, 0xFFFF));
+            appendUtf8(text, in.ConsumeIntegralInRange<uint32_t>(1, 0xFFFF));
         }
     }
     return text;
 }
 
-HeaderLookup header(FuzzedDataProvider& in, std::initializer_list<const wchar_t*> pieces) {
+HeaderLookup header(FuzzedDataProvider& in, std::initializer_list<const char*> pieces) {
     switch (in.ConsumeIntegralInRange(0, 3)) {
         case 0: return {Outcome::Absent, {}};
         case 1: return {Outcome::Failed, {}};
@@ -62,29 +77,29 @@ HeaderLookup header(FuzzedDataProvider& in, std::initializer_list<const wchar_t*
 }
 
 // The rules, written from their description rather than from the session's code.
-std::wstring lower(std::wstring s) {
-    for (wchar_t& c : s) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
-std::wstring trim(const std::wstring& s) {
-    const size_t first = s.find_first_not_of(L" \t");
-    if (first == std::wstring::npos) return {};
-    return s.substr(first, s.find_last_not_of(L" \t") - first + 1);
+std::string trim(const std::string& s) {
+    const size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 bool fitsBuffer(const HeaderLookup& h, size_t bytes) {
     return h.outcome == Outcome::Found && 2 * (h.value.size() + 1) <= bytes;
 }
 bool contentTypeHolds(const HeaderLookup& h) {
     if (!fitsBuffer(h, 200)) return false;
-    const std::wstring v = lower(h.value);
-    const size_t semicolon = v.find(L';');
-    if (trim(v.substr(0, semicolon)) != L"application/json") return false;
-    if (semicolon == std::wstring::npos) return true;
-    const std::wstring parameter = trim(v.substr(semicolon + 1));
-    return parameter == L"charset=utf-8" || parameter == L"charset=\"utf-8\"";
+    const std::string v = lower(h.value);
+    const size_t semicolon = v.find(';');
+    if (trim(v.substr(0, semicolon)) != "application/json") return false;
+    if (semicolon == std::string::npos) return true;
+    const std::string parameter = trim(v.substr(semicolon + 1));
+    return parameter == "charset=utf-8" || parameter == "charset=\"utf-8\"";
 }
 bool encodingHolds(const HeaderLookup& h) {
-    return h.outcome == Outcome::Absent || (fitsBuffer(h, 64) && lower(h.value) == L"identity");
+    return h.outcome == Outcome::Absent || (fitsBuffer(h, 64) && lower(h.value) == "identity");
 }
 // Holds, with the declared length if any.
 bool lengthHolds(const HeaderLookup& h, std::optional<size_t>& declared) {
@@ -92,9 +107,9 @@ bool lengthHolds(const HeaderLookup& h, std::optional<size_t>& declared) {
     if (h.outcome == Outcome::Absent) return true;
     if (!fitsBuffer(h, 48) || h.value.empty()) return false;
     size_t value = 0;
-    for (wchar_t c : h.value) {
-        if (c < L'0' || c > L'9') return false;
-        value = value * 10 + size_t(c - L'0');
+    for (char c : h.value) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + size_t(c - '0');
         if (value > kMaxManifestBytes) return false;
     }
     if (value == 0) return false;
@@ -217,10 +232,10 @@ Script scriptFrom(FuzzedDataProvider& in) {
         case 2: s.status = 301; break;
         default: s.status = 200; break;
     }
-    s.contentType = header(in, {L"application/json", L"APPLICATION/JSON", L"text/json", L" ", L"\t", L";",
-                                L"charset=utf-8", L"Charset=\"UTF-8\"", L"charset=latin1", L"\"", L"="});
-    s.contentEncoding = header(in, {L"identity", L"IDENTITY", L"gzip", L" ", L",", L"br"});
-    s.contentLength = header(in, {L"0", L"00", L"1", L"9", L"16384", L"16385", L"00016384", L"-1", L" ", L"+"});
+    s.contentType = header(in, {"application/json", "APPLICATION/JSON", "text/json", " ", "\t", ";",
+                                "charset=utf-8", "Charset=\"UTF-8\"", "charset=latin1", "\"", "="});
+    s.contentEncoding = header(in, {"identity", "IDENTITY", "gzip", " ", ",", "br"});
+    s.contentLength = header(in, {"0", "00", "1", "9", "16384", "16385", "00016384", "-1", " ", "+"});
     s.sendMs = in.ConsumeBool() ? 0 : in.ConsumeIntegralInRange<int64_t>(0, 6000);
     s.readMs = in.ConsumeBool() ? 0 : in.ConsumeIntegralInRange<int64_t>(0, 3000);
     s.failingRead = in.ConsumeBool() ? -1 : in.ConsumeIntegralInRange(0, 12);

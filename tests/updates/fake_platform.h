@@ -34,7 +34,7 @@ class FakeOs final : public OsInfo {
 
 struct ScriptedResponse {
   std::optional<uint32_t> status = 200;
-  HeaderLookup contentType{HeaderLookup::Outcome::Found, L"application/json"};
+  HeaderLookup contentType{HeaderLookup::Outcome::Found, "application/json"};
   HeaderLookup contentEncoding{HeaderLookup::Outcome::Absent, {}};
   HeaderLookup contentLength{HeaderLookup::Outcome::Absent, {}};
   HeaderLookup transferEncoding{HeaderLookup::Outcome::Absent, {}};
@@ -120,29 +120,20 @@ class FakeTransport final : public Transport {
 
 class FakeScheduler final : public Scheduler {
  public:
-  ModuleRef acquireModule() override {
-    if (!modulesAvailable) return nullptr;
-    ++moduleReferences;
-    return &moduleReferences;
-  }
-  void releaseModule(ModuleRef module) override {
-    if (module == &moduleReferences) --moduleReferences;
-  }
+  // Holds the module, as the system's schedulers do, until the submitted work has returned.
   bool submit(Work& work) override {
-    if (!accepts) return false;
+    if (!modulesAvailable || !accepts) return false;
+    ++moduleReferences;
     pending = &work;
     return true;
   }
 
-  // Runs the submitted worker here, as the pool would: the module reference it hands back is
-  // dropped after the callback has returned.
+  // Runs the submitted worker here, as a worker would, and then lets the module go.
   void runPending() {
     Work* work = std::exchange(pending, nullptr);
     ASSERT_NE(work, nullptr) << "no worker was submitted";
-    Scope scope;
-    work->run(scope, *work);
-    mayRunLongCalls += scope.mayRunLongCalls;
-    if (scope.module != nullptr) releaseModule(scope.module);
+    work->run(*work);
+    --moduleReferences;
   }
   std::thread runPendingOnThread() {
     return std::thread([this] { runPending(); });
@@ -152,15 +143,6 @@ class FakeScheduler final : public Scheduler {
   bool accepts = true;
   Work* pending = nullptr;
   std::atomic<int> moduleReferences{0};
-  std::atomic<int> mayRunLongCalls{0};
-
- private:
-  struct Scope final : CallbackScope {
-    void releaseModuleOnReturn(ModuleRef m) override { module = m; }
-    void mayRunLong() override { ++mayRunLongCalls; }
-    ModuleRef module = nullptr;
-    int mayRunLongCalls = 0;
-  };
 };
 
 struct FakePlatform {

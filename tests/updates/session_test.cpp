@@ -53,7 +53,6 @@ TEST_F(UpdateSession, ReportsTheVerdictOnceThenIdle) {
   EXPECT_EQ(session.poll(), UpdateStatus::UpToDate);
   EXPECT_EQ(session.poll(), UpdateStatus::Idle);
   EXPECT_EQ(fake.transport.lastPath, "/updates/v1/lumeo.json");
-  EXPECT_EQ(fake.scheduler.mayRunLongCalls, 1);
   EXPECT_EQ(fake.scheduler.moduleReferences, 0);
   for (int32_t ms : fake.transport.timeouts) {
     EXPECT_GT(ms, 0);
@@ -247,16 +246,16 @@ TEST_P(UpdateResponse, IsJudged) {
   EXPECT_EQ(session.poll(), GetParam().expected);
 }
 
-HeaderLookup found(std::wstring value) { return {HeaderLookup::Outcome::Found, std::move(value)}; }
+HeaderLookup found(std::string value) { return {HeaderLookup::Outcome::Found, std::move(value)}; }
 const HeaderLookup kQueryFailed{HeaderLookup::Outcome::Failed, {}};
 
-auto contentType(std::wstring value) {
+auto contentType(std::string value) {
   return [value](ScriptedResponse& r) { r.contentType = found(value); };
 }
-auto contentEncoding(std::wstring value) {
+auto contentEncoding(std::string value) {
   return [value](ScriptedResponse& r) { r.contentEncoding = found(value); };
 }
-auto contentLength(std::wstring value) {
+auto contentLength(std::string value) {
   return [value](ScriptedResponse& r) { r.contentLength = found(value); };
 }
 // The manifest padded with spaces to `bytes`, sent in pieces of `piece` bytes.
@@ -289,31 +288,31 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     ContentType, UpdateResponse,
     ::testing::Values(
-        ResponseCase{"capitals_with_charset", contentType(L"APPLICATION/JSON; CHARSET=UTF-8"), UpToDate},
-        ResponseCase{"quoted_charset", contentType(L"application/json;charset=\"utf-8\""), UpToDate},
-        ResponseCase{"spaces_and_tabs", contentType(L" \tapplication/json \t; \tcharset=utf-8\t "), UpToDate},
-        ResponseCase{"second_parameter", contentType(L"application/json; charset=utf-8; q=1"), Failed},
-        ResponseCase{"other_charset", contentType(L"application/json; charset=iso-8859-1"), Failed},
-        ResponseCase{"empty_parameter", contentType(L"application/json;"), Failed},
-        ResponseCase{"other_parameter", contentType(L"application/json; version=1"), Failed},
-        ResponseCase{"text_json", contentType(L"text/json"), Failed},
-        ResponseCase{"suffix", contentType(L"application/json5"), Failed},
+        ResponseCase{"capitals_with_charset", contentType("APPLICATION/JSON; CHARSET=UTF-8"), UpToDate},
+        ResponseCase{"quoted_charset", contentType("application/json;charset=\"utf-8\""), UpToDate},
+        ResponseCase{"spaces_and_tabs", contentType(" \tapplication/json \t; \tcharset=utf-8\t "), UpToDate},
+        ResponseCase{"second_parameter", contentType("application/json; charset=utf-8; q=1"), Failed},
+        ResponseCase{"other_charset", contentType("application/json; charset=iso-8859-1"), Failed},
+        ResponseCase{"empty_parameter", contentType("application/json;"), Failed},
+        ResponseCase{"other_parameter", contentType("application/json; version=1"), Failed},
+        ResponseCase{"text_json", contentType("text/json"), Failed},
+        ResponseCase{"suffix", contentType("application/json5"), Failed},
         ResponseCase{"absent", [](ScriptedResponse& r) { r.contentType = {HeaderLookup::Outcome::Absent, {}}; },
                      Failed},
         ResponseCase{"query_failed", [](ScriptedResponse& r) { r.contentType = kQueryFailed; }, Failed},
         ResponseCase{"longest_that_fits",
-                     contentType((L"application/json;" + std::wstring(99 - 17 - 13, L' ') + L"charset=utf-8")),
+                     contentType(("application/json;" + std::string(99 - 17 - 13, ' ') + "charset=utf-8")),
                      UpToDate},
         ResponseCase{"too_long_for_buffer",
-                     contentType((L"application/json;" + std::wstring(100 - 17 - 13, L' ') + L"charset=utf-8")),
+                     contentType(("application/json;" + std::string(100 - 17 - 13, ' ') + "charset=utf-8")),
                      Failed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     ContentEncoding, UpdateResponse,
-    ::testing::Values(ResponseCase{"identity_in_capitals", contentEncoding(L"IDENTITY"), UpToDate},
-                      ResponseCase{"gzip", contentEncoding(L"gzip"), Failed},
-                      ResponseCase{"empty", contentEncoding(L""), Failed},
+    ::testing::Values(ResponseCase{"identity_in_capitals", contentEncoding("IDENTITY"), UpToDate},
+                      ResponseCase{"gzip", contentEncoding("gzip"), Failed},
+                      ResponseCase{"empty", contentEncoding(""), Failed},
                       ResponseCase{"query_failed",
                                    [](ScriptedResponse& r) { r.contentEncoding = kQueryFailed; }, Failed}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -321,33 +320,33 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     ContentLength, UpdateResponse,
     ::testing::Values(
-        ResponseCase{"leading_zeros_16384", both(contentLength(L"0000016384"), paddedBody(16384, 2048)), UpToDate},
-        ResponseCase{"exact", both(contentLength(L"300"), paddedBody(300, 7)), UpToDate},
-        ResponseCase{"above_limit", both(contentLength(L"16385"), paddedBody(16385, 2048)), Failed},
-        ResponseCase{"huge", both(contentLength(L"99999999999999999999999"), paddedBody(300, 300)), Failed},
-        ResponseCase{"zero", both(contentLength(L"0"), paddedBody(300, 300)), Failed},
-        ResponseCase{"letter", both(contentLength(L"30O"), paddedBody(300, 300)), Failed},
-        ResponseCase{"signed", both(contentLength(L"+300"), paddedBody(300, 300)), Failed},
-        ResponseCase{"empty", both(contentLength(L""), paddedBody(300, 300)), Failed},
-        ResponseCase{"body_shorter", both(contentLength(L"301"), paddedBody(300, 300)), Failed},
-        ResponseCase{"body_longer", both(contentLength(L"299"), paddedBody(300, 300)), Failed},
+        ResponseCase{"leading_zeros_16384", both(contentLength("0000016384"), paddedBody(16384, 2048)), UpToDate},
+        ResponseCase{"exact", both(contentLength("300"), paddedBody(300, 7)), UpToDate},
+        ResponseCase{"above_limit", both(contentLength("16385"), paddedBody(16385, 2048)), Failed},
+        ResponseCase{"huge", both(contentLength("99999999999999999999999"), paddedBody(300, 300)), Failed},
+        ResponseCase{"zero", both(contentLength("0"), paddedBody(300, 300)), Failed},
+        ResponseCase{"letter", both(contentLength("30O"), paddedBody(300, 300)), Failed},
+        ResponseCase{"signed", both(contentLength("+300"), paddedBody(300, 300)), Failed},
+        ResponseCase{"empty", both(contentLength(""), paddedBody(300, 300)), Failed},
+        ResponseCase{"body_shorter", both(contentLength("301"), paddedBody(300, 300)), Failed},
+        ResponseCase{"body_longer", both(contentLength("299"), paddedBody(300, 300)), Failed},
         ResponseCase{"query_failed",
                      both([](ScriptedResponse& r) { r.contentLength = kQueryFailed; }, paddedBody(300, 300)), Failed}),
     [](const auto& info) { return std::string(info.param.name); });
 
-auto transferEncoding(std::wstring value) {
+auto transferEncoding(std::string value) {
   return [value](ScriptedResponse& r) { r.transferEncoding = found(value); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Framing, UpdateResponse,
     ::testing::Values(
-        ResponseCase{"chunked", transferEncoding(L"chunked"), UpToDate},
-        ResponseCase{"chunked_in_capitals", transferEncoding(L"Chunked"), UpToDate},
+        ResponseCase{"chunked", transferEncoding("chunked"), UpToDate},
+        ResponseCase{"chunked_in_capitals", transferEncoding("Chunked"), UpToDate},
         ResponseCase{"chunked_beside_length",
-                     both(transferEncoding(L"chunked"), both(contentLength(L"300"), paddedBody(300, 7))), Failed},
-        ResponseCase{"gzip_then_chunked", transferEncoding(L"gzip, chunked"), Failed},
-        ResponseCase{"empty", transferEncoding(L""), Failed},
+                     both(transferEncoding("chunked"), both(contentLength("300"), paddedBody(300, 7))), Failed},
+        ResponseCase{"gzip_then_chunked", transferEncoding("gzip, chunked"), Failed},
+        ResponseCase{"empty", transferEncoding(""), Failed},
         ResponseCase{"query_failed", [](ScriptedResponse& r) { r.transferEncoding = kQueryFailed; }, Failed}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -369,8 +368,8 @@ TEST_F(UpdateSession, HeaderValuesInCapitalsAreAcceptedUnderATurkishLocale) {
   const std::string previous = std::setlocale(LC_ALL, nullptr);
   ASSERT_NE(std::setlocale(LC_ALL, "tr_TR.UTF-8"), nullptr)
       << "the locale tr_TR.UTF-8 is missing: scripts/install-deps.sh generates it";
-  const std::function<void(ScriptedResponse&)> capitals[] = {contentType(L"APPLICATION/JSON; CHARSET=UTF-8"),
-                                                             contentEncoding(L"IDENTITY")};
+  const std::function<void(ScriptedResponse&)> capitals[] = {contentType("APPLICATION/JSON; CHARSET=UTF-8"),
+                                                             contentEncoding("IDENTITY")};
   for (const auto& change : capitals) {
     fake.transport.response = upToDateResponse();
     change(fake.transport.response);

@@ -28,11 +28,6 @@ std::string httpsProxy() {
   return proxy != nullptr ? proxy : "";
 }
 
-std::wstring widenBytes(const char* bytes) {
-  const std::string_view text(bytes);
-  return std::wstring(text.begin(), text.end());
-}
-
 const char* headerName(HeaderField field) {
   switch (field) {
     case HeaderField::ContentType: return "Content-Type";
@@ -130,7 +125,7 @@ class CurlExchange final : public Exchange {
     // The final response's own header lines; request -1 is the last one libcurl made.
     switch (curl_.easy_header(easy_, headerName(field), 0, CURLH_HEADER, -1, &found)) {
       // A second line of a header the rules read could say the opposite of the first.
-      case CURLHE_OK: return found->amount == 1 ? HeaderLookup{HeaderLookup::Outcome::Found, widenBytes(found->value)}
+      case CURLHE_OK: return found->amount == 1 ? HeaderLookup{HeaderLookup::Outcome::Found, found->value}
                                                 : HeaderLookup{};
       case CURLHE_MISSING:
       case CURLHE_NOHEADERS: return {HeaderLookup::Outcome::Absent, {}};

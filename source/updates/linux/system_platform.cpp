@@ -1,10 +1,10 @@
 #include "updates/job.h"
 #include "updates/linux/curl_transport.h"
 #include "updates/linux/kernel_version.h"
-#include "updates/linux/module_unload.h"
 #include "updates/linux/worker_thread_scheduler.h"
 #include "updates/platform.h"
 #include "updates/steady_clock.h"
+#include "vst3/module_exit.h"
 
 namespace orvex::updates {
 
@@ -20,6 +20,14 @@ WorkerThreadScheduler& systemScheduler() {
   return scheduler;
 }
 
+// The host unloads the module right after its exit, and Linux cannot defer that for a running worker:
+// so the exit waits for it, for at most a check's budget and a margin, and the unload really unloads.
+// A worker that takes longer keeps the module loaded.
+void awaitWorkers() { systemScheduler().awaitWorkers(kCheckBudget + kUnloadMarginNs); }
+
+// Beside the scheduler it waits for: whatever links the system's services links the hook.
+const lumeokit::vst3::ModuleExitHook awaitWorkersAtExit(&awaitWorkers);
+
 }  // namespace
 
 const Platform* systemPlatform() {
@@ -29,7 +37,5 @@ const Platform* systemPlatform() {
   static const Platform platform(clock, os, transport, systemScheduler());
   return &platform;
 }
-
-void awaitUpdateWorkers() { systemScheduler().awaitWorkers(kCheckBudget + kUnloadMarginNs); }
 
 }  // namespace orvex::updates

@@ -13,16 +13,17 @@ namespace orvex::updates {
 
 namespace {
 
-class ThreadCallbackScope final : public CallbackScope {
- public:
-  void releaseModuleOnReturn(ModuleRef module) override { module_ = module; }
-  // The thread is the worker's alone: it may block as long as its budget allows.
-  void mayRunLong() override {}
-  ModuleRef module() const { return module_; }
-
- private:
-  ModuleRef module_ = nullptr;
-};
+// A reference that keeps this module loaded; null when it cannot be taken.
+void* holdThisModule() {
+  Dl_info info{};
+  link_map* map = nullptr;
+  // Any address inside this module names it; opening it again adds a reference.
+  void* const inside = reinterpret_cast<void*>(&holdThisModule);
+  if (dladdr1(inside, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 || map == nullptr) return nullptr;
+  // Code linked into the program itself has no file name of its own and is never unloaded.
+  const char* file = map->l_name[0] != '\0' ? map->l_name : nullptr;
+  return dlopen(file, RTLD_NOW | RTLD_NOLOAD);
+}
 
 // On the clock that host sleeps and wall-clock changes do not move.
 timespec monotonicDeadline(int64_t afterNs) {
@@ -43,31 +44,19 @@ struct WorkerThreadScheduler::Launch {
 void* WorkerThreadScheduler::threadMain(void* context) {
   const Launch launch = *static_cast<Launch*>(context);
   delete static_cast<Launch*>(context);
-  ThreadCallbackScope scope;
-  launch.work->run(scope, *launch.work);
-  launch.scheduler->releasedOnReturn_ = scope.module();
+  launch.work->run(*launch.work);
   sem_post(&launch.scheduler->returned_);
   return nullptr;
 }
 
-ModuleRef WorkerThreadScheduler::acquireModule() {
-  Dl_info info{};
-  link_map* map = nullptr;
-  // Any address inside this module names it; opening it again adds a reference.
-  if (dladdr1(reinterpret_cast<void*>(&threadMain), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
-      map == nullptr) {
-    return nullptr;
-  }
-  // Code linked into the program itself has no file name of its own and is never unloaded.
-  const char* file = map->l_name[0] != '\0' ? map->l_name : nullptr;
-  return dlopen(file, RTLD_NOW | RTLD_NOLOAD);
-}
-
-void WorkerThreadScheduler::releaseModule(ModuleRef module) { dlclose(module); }
-
 bool WorkerThreadScheduler::submit(Work& work) {
+  void* module = holdThisModule();
+  if (module == nullptr) return false;
   auto* launch = new (std::nothrow) Launch{this, &work};
-  if (launch == nullptr) return false;
+  if (launch == nullptr) {
+    dlclose(module);
+    return false;
+  }
   joinWorker();
   // The worker inherits the host's mask, so what the host keeps off its threads stays off it, and a
   // fault still reaches the host's crash handler; SIGPIPE is blocked besides, lest a closed
@@ -81,9 +70,11 @@ bool WorkerThreadScheduler::submit(Work& work) {
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (created != 0) {
     delete launch;
+    dlclose(module);
     return false;
   }
   hasWorker_ = true;
+  workerModule_ = module;
   return true;
 }
 
@@ -102,7 +93,7 @@ void WorkerThreadScheduler::joinWorker() {
   pthread_join(worker_, nullptr);
   sem_trywait(&returned_);  // consumed here unless awaitWorkers already did
   hasWorker_ = false;
-  if (releasedOnReturn_ != nullptr) releaseModule(std::exchange(releasedOnReturn_, nullptr));
+  dlclose(std::exchange(workerModule_, nullptr));
 }
 
 }  // namespace orvex::updates

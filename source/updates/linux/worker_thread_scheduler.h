@@ -1,4 +1,4 @@
-// Runs each update worker on a thread of its own and keeps this module loaded while one exists.
+// Runs each update worker on a thread of its own, holding this module until the thread has ended.
 //
 // A thread cannot drop the last reference to the code it is running, and nothing on Linux drops
 // it for the thread once it has ended. So a worker's module reference is dropped by whoever joins
@@ -23,8 +23,6 @@ class WorkerThreadScheduler final : public Scheduler {
   WorkerThreadScheduler(const WorkerThreadScheduler&) = delete;
   WorkerThreadScheduler& operator=(const WorkerThreadScheduler&) = delete;
 
-  ModuleRef acquireModule() override;
-  void releaseModule(ModuleRef module) override;
   // Joins the previous worker first; the session submits only once that worker has cleared its
   // flag, so only the last instructions of its thread are left to wait for.
   bool submit(Work& work) override;
@@ -39,7 +37,7 @@ class WorkerThreadScheduler final : public Scheduler {
 
   bool hasWorker_ = false;
   pthread_t worker_{};
-  ModuleRef releasedOnReturn_ = nullptr;  // written by the worker, taken once it is joined
+  void* workerModule_ = nullptr;  // the running worker's reference, dropped once it is joined
   // Posted by each worker as its last act, so that waiting for it can have a limit. glibc's own:
   // the C++ library of the oldest systems the module is built for has no semaphore yet.
   sem_t returned_{};

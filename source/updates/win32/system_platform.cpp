@@ -1,7 +1,6 @@
 #include "updates/platform.h"
 #include "updates/steady_clock.h"
 #include "updates/win32/thread_pool_scheduler.h"
-#include "updates/win32/wide_text.h"
 #include "updates/win32/windows_version.h"
 #include "updates/win32/winhttp_transport.h"
 
@@ -15,7 +14,7 @@ constexpr uint16_t kHttpsPort = 443;
 const Platform* systemPlatform() {
   static const SteadyClock clock;
   static const WindowsVersion os;
-  static WinHttpTransport transport(widenBytes(lumeokit::product::kWebHost), kHttpsPort);
+  static WinHttpTransport transport(lumeokit::product::kWebHost, kHttpsPort);
   static ThreadPoolScheduler scheduler;
   static const Platform platform(clock, os, transport, scheduler);
   return &platform;

@@ -2,32 +2,29 @@
 
 #include <windows.h>
 
+#include <new>
+
 namespace orvex::updates {
 
 namespace {
 
-class PoolCallbackScope final : public CallbackScope {
- public:
-  explicit PoolCallbackScope(PTP_CALLBACK_INSTANCE instance) : instance_(instance) {}
-
-  void releaseModuleOnReturn(ModuleRef module) override {
-    FreeLibraryWhenCallbackReturns(instance_, static_cast<HMODULE>(module));
-  }
-  void mayRunLong() override { CallbackMayRunLong(instance_); }
-
- private:
-  PTP_CALLBACK_INSTANCE instance_;
+struct Launch {
+  Work* work;
+  HMODULE module;
 };
 
 void CALLBACK poolCallback(PTP_CALLBACK_INSTANCE instance, void* context) {
-  PoolCallbackScope scope(instance);
-  Work& work = *static_cast<Work*>(context);
-  work.run(scope, work);
+  const Launch launch = *static_cast<Launch*>(context);
+  delete static_cast<Launch*>(context);
+  // First of all, so the module stays loaded exactly until this callback has returned.
+  FreeLibraryWhenCallbackReturns(instance, launch.module);
+  // The work blocks: the pool may give its other callbacks another thread meanwhile.
+  CallbackMayRunLong(instance);
+  launch.work->run(*launch.work);
 }
 
-}  // namespace
-
-ModuleRef ThreadPoolScheduler::acquireModule() {
+// A reference that keeps this module loaded; null when it cannot be taken.
+HMODULE holdThisModule() {
   HMODULE module = nullptr;
   // Any address inside this module names it; the flag adds a reference.
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&poolCallback),
@@ -37,10 +34,16 @@ ModuleRef ThreadPoolScheduler::acquireModule() {
   return module;
 }
 
-void ThreadPoolScheduler::releaseModule(ModuleRef module) { FreeLibrary(static_cast<HMODULE>(module)); }
+}  // namespace
 
 bool ThreadPoolScheduler::submit(Work& work) {
-  return TrySubmitThreadpoolCallback(&poolCallback, &work, nullptr) != FALSE;
+  const HMODULE module = holdThisModule();
+  if (module == nullptr) return false;
+  auto* launch = new (std::nothrow) Launch{&work, module};
+  if (launch != nullptr && TrySubmitThreadpoolCallback(&poolCallback, launch, nullptr)) return true;
+  delete launch;
+  FreeLibrary(module);
+  return false;
 }
 
 }  // namespace orvex::updates

@@ -1,5 +1,5 @@
-// Runs update workers on the process's default thread pool and keeps this module loaded while
-// one exists.
+// Runs update workers on the process's default thread pool, each holding this module until the
+// pool has returned from it.
 #pragma once
 
 #include "updates/platform.h"
@@ -8,8 +8,6 @@ namespace orvex::updates {
 
 class ThreadPoolScheduler final : public Scheduler {
  public:
-  ModuleRef acquireModule() override;
-  void releaseModule(ModuleRef module) override;
   bool submit(Work& work) override;
 };
 

@@ -1,13 +1,15 @@
-// ASCII byte strings as the UTF-16 text WinHTTP takes: each byte becomes one unit.
+// The portable check's UTF-8 as the UTF-16 that WinHTTP speaks, and back.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace orvex::updates {
 
-inline std::wstring widenBytes(std::string_view bytes) {
-  return std::wstring(bytes.begin(), bytes.end());
-}
+// An invalid sequence becomes U+FFFD.
+std::wstring widen(std::string_view utf8);
+// Nothing when the text holds a lone surrogate.
+std::optional<std::string> narrow(std::wstring_view utf16);
 
 }  // namespace orvex::updates

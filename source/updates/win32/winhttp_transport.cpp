@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "updates/response_rules.h"
 #include "updates/win32/wide_text.h"
@@ -123,7 +124,9 @@ class WinHttpExchange final : public Exchange {
     if (WinHttpQueryHeaders(request.get(), info, WINHTTP_HEADER_NAME_BY_INDEX, buffer.data(), &size, &index)) {
       // A second line of a header the rules read could say the opposite of the first.
       if (hasLine(info, index)) return {};
-      return {HeaderLookup::Outcome::Found, std::wstring(buffer.data(), size / sizeof(wchar_t))};
+      std::optional<std::string> value = narrow({buffer.data(), size / sizeof(wchar_t)});
+      if (!value) return {};
+      return {HeaderLookup::Outcome::Found, std::move(*value)};
     }
     if (GetLastError() == ERROR_WINHTTP_HEADER_NOT_FOUND) return {HeaderLookup::Outcome::Absent, {}};
     return {};
@@ -152,6 +155,8 @@ class WinHttpTransport::PathRequest final : public Request {
   const std::string path_;
 };
 
+WinHttpTransport::WinHttpTransport(std::string_view host, uint16_t port) : host_(widen(host)), port_(port) {}
+
 std::unique_ptr<Request> WinHttpTransport::request(std::string_view path) {
   return std::make_unique<PathRequest>(*this, path);
 }
@@ -169,7 +174,7 @@ std::unique_ptr<Exchange> WinHttpTransport::send(std::string_view path, const Bu
   if (budget.remainingMs() <= 0) return nullptr;
   exchange->connection = InternetHandle(WinHttpConnect(session, host_.c_str(), port_, 0));
   if (!exchange->connection || budget.remainingMs() <= 0) return nullptr;
-  const std::wstring widePath = widenBytes(path);
+  const std::wstring widePath = widen(path);
   exchange->request = InternetHandle(WinHttpOpenRequest(exchange->connection.get(), L"GET", widePath.c_str(),
                                                         nullptr, WINHTTP_NO_REFERER,
                                                         WINHTTP_DEFAULT_ACCEPT_TYPES, kRequestFlags));

@@ -12,7 +12,7 @@ namespace orvex::updates {
 
 class WinHttpTransport final : public Transport {
  public:
-  WinHttpTransport(std::wstring host, uint16_t port) : host_(std::move(host)), port_(port) {}
+  WinHttpTransport(std::string_view host, uint16_t port);
 
   std::unique_ptr<Request> request(std::string_view path) override;
 

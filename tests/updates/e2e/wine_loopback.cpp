@@ -77,7 +77,7 @@ const Platform& loopbackPlatform(uint16_t port) {
   static std::map<uint16_t, std::pair<std::unique_ptr<WinHttpTransport>, std::unique_ptr<Platform>>> platforms;
   auto& entry = platforms[port];
   if (!entry.first) {
-    entry.first = std::make_unique<WinHttpTransport>(L"127.0.0.1", port);
+    entry.first = std::make_unique<WinHttpTransport>("127.0.0.1", port);
     entry.second = std::make_unique<Platform>(clock, os, *entry.first, scheduler);
   }
   return *entry.second;

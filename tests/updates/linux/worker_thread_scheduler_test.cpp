@@ -17,7 +17,7 @@ struct MaskProbe {
   sigset_t mask{};
   std::binary_semaphore done{0};
 
-  static void run(CallbackScope&, Work& work) {
+  static void run(Work& work) {
     auto& probe = reinterpret_cast<MaskProbe&>(work);
     pthread_sigmask(SIG_SETMASK, nullptr, &probe.mask);
     probe.done.release();

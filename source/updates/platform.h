@@ -43,7 +43,7 @@ enum class HeaderField { ContentType, ContentEncoding, ContentLength, TransferEn
 struct HeaderLookup {
   enum class Outcome { Found, Absent, Failed };
   Outcome outcome = Outcome::Failed;
-  std::string value;  // UTF-8
+  std::string value;  // UTF-8, or the bytes as received where the system hands over no text
 };
 
 // One request that has been sent and whose response headers have arrived.

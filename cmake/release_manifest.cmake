@@ -1,10 +1,6 @@
 # The update manifests a release publishes, made from the same facts the update check is built
-# with: the product id and version (source/module/product.h), the release sequence
-# (source/updates/release_identity.h) and the oldest system the module runs on.
-file(STRINGS ${CMAKE_SOURCE_DIR}/source/updates/release_identity.h sequence_line
-     REGEX "kThisReleaseSequence = [0-9]+;")
-string(REGEX MATCH "= ([0-9]+)" sequence_line "${sequence_line}")
-set(LUMEO_RELEASE_SEQUENCE ${CMAKE_MATCH_1})
+# with: the product id, version and release sequence (source/product/product.h) and the oldest
+# system the module runs on.
 
 # Windows clients read the shared manifest, every other system one of its own folder (as the
 # update check's request path says).
@@ -33,8 +29,7 @@ function(lumeo_release_manifest output version sequence)
   add_custom_command(OUTPUT ${output}
     COMMAND python3 ${generator} --product ${LUMEO_PRODUCT_ID} --version ${version} --sequence ${sequence}
             --os ${LUMEO_MANIFEST_OS} --min-os ${LUMEO_MIN_OS} ${output}
-    DEPENDS ${generator} ${CMAKE_SOURCE_DIR}/source/module/product.h
-            ${CMAKE_SOURCE_DIR}/source/updates/release_identity.h
+    DEPENDS ${generator} ${LUMEO_PRODUCT_HEADER}
     COMMENT "Writing the update manifest of ${version} (release ${sequence}) for ${LUMEO_MANIFEST_OS}"
     VERBATIM)
 endfunction()

@@ -1,7 +1,7 @@
 #include "about_panel.h"
 
 #include "control_model.h"
-#include "module/product.h"
+#include "product/product.h"
 #include "overlay_close_button.h"
 #include "overlay_text.h"
 

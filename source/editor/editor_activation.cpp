@@ -3,7 +3,7 @@
 #include <string>
 
 #include "editor.h"
-#include "module/product.h"
+#include "product/product.h"
 
 namespace lumeokit {
 

@@ -1,6 +1,6 @@
 #include "overlay_text.h"
 
-#include "module/product.h"
+#include "product/product.h"
 
 namespace lumeokit {
 

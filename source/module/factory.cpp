@@ -3,7 +3,7 @@
 
 #include "pluginterfaces/base/funknown.h"
 #include "plugin/plugin.h"
-#include "product.h"
+#include "product/product.h"
 #include "vst3/plugin_factory.h"
 
 namespace lumeokit {

@@ -1,5 +1,5 @@
 // The model views work through: values, user gestures recorded by the edit history, and help.
-#include "module/product.h"
+#include "product/product.h"
 #include "plugin.h"
 
 namespace lumeokit {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "module/product.h"
+#include "product/product.h"
 
 namespace orvex::updates {
 
@@ -26,13 +26,10 @@ struct ReleaseIdentity {
   bool isBeta = false;
 };
 
-// Raised by one with every release of the product.
-inline constexpr uint32_t kThisReleaseSequence = 8;
-
 inline constexpr ReleaseIdentity kThisRelease{
     lumeokit::product::kProductId,
     {LUMEO_VERSION_MAJOR, LUMEO_VERSION_MINOR, LUMEO_VERSION_PATCH},
-    kThisReleaseSequence,
+    lumeokit::product::kReleaseSequence,
     false};
 
 }  // namespace orvex::updates

@@ -12,7 +12,7 @@
 #include "editor/editor.h"
 #include "editor/editor_input.h"
 #include "fakes.h"
-#include "module/product.h"
+#include "product/product.h"
 #include "updates/fake_platform.h"
 
 namespace lumeokit {

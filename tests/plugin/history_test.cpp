@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "module/product.h"
+#include "product/product.h"
 #include "plugin/plugin.h"
 
 #if !defined(_WIN32)

@@ -10,7 +10,7 @@
 #include <functional>
 #include <sstream>
 
-#include "module/product.h"
+#include "product/product.h"
 #include "x11_editor_fixture.h"
 
 namespace lumeo_x11 {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "module/product.h"
+#include "product/product.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "window_capture.h"
 

@@ -1,5 +1,6 @@
-// Product facts that the factory, the version resource, the report link, the About panel and the
-// update check must agree on. Keep this header free of SDK includes: resources/version.rc reads it.
+// Product facts that the factory, the version resource, the report link, the About panel, the
+// update check and the build files must agree on. Keep this header free of SDK includes:
+// module/resources/version.rc reads it, and cmake/product_facts.cmake reads its #define lines.
 #pragma once
 
 #define LUMEO_VERSION_MAJOR 2
@@ -12,9 +13,12 @@
 #define LUMEO_FILE_NAME "Orvex Lumeo.vst3"
 #define LUMEO_COPYRIGHT "Copyright © 2027 Orvex"
 #define LUMEO_PRODUCT_ID "lumeo"
+// Raised by one with every release of the product; never 0.
+#define LUMEO_RELEASE_SEQUENCE 8
 
-// The maker's web host: a build setting (-DLUMEO_WEB_HOST=...), the same for the site address,
-// the report link, the About panel links and the update check.
+// The maker's web host: a build setting (-DLUMEO_WEB_HOST=...) that every reader gets by linking
+// lumeo_product, the same for the site address, the report link, the About panel links and the
+// update check.
 #ifndef LUMEO_WEB_HOST
 #define LUMEO_WEB_HOST "orvex.audio"
 #endif
@@ -28,6 +32,7 @@ inline constexpr const char* kVersion = LUMEO_VERSION_STRING;
 inline constexpr const char* kVendor = LUMEO_VENDOR;
 inline constexpr const char* kName = LUMEO_PRODUCT_NAME;
 inline constexpr const char* kProductId = LUMEO_PRODUCT_ID;
+inline constexpr uint32_t kReleaseSequence = LUMEO_RELEASE_SEQUENCE;
 inline constexpr const char* kWebHost = LUMEO_WEB_HOST;
 inline constexpr const char* kWebSite = "https://" LUMEO_WEB_HOST;
 inline constexpr const wchar_t* kWebSiteW = L"https://" LUMEO_WEB_HOST;

@@ -96,7 +96,7 @@ bench: linux
 	tools/bench/editor_timing.sh $(BENCH_ROUNDS)
 
 demo: linux win
-	$(LINUX)/tests/host/lumeo-describe "$(LINUX)/Orvex Lumeo.vst3/Contents/x86_64-linux/Orvex Lumeo.so"
+	$(LINUX)/tools/describe/lumeo-describe "$(LINUX)/Orvex Lumeo.vst3/Contents/x86_64-linux/Orvex Lumeo.so"
 	mkdir -p build/demo
 	$(LINUX)/tools/render/lumeo-render --generate-test-signal build/demo/dry.wav
 	$(LINUX)/tools/render/lumeo-render build/demo/dry.wav -o build/demo/wet-default.wav

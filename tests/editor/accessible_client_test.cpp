@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/win32/window_capture.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
-#include "win32/window_capture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "fakes.h"
-#include "host/decimal_comma_locale.h"
+#include "support/decimal_comma_locale.h"
 
 namespace lumeokit {
 namespace {

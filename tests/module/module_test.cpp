@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "host/decimal_comma_locale.h"
+#include "support/decimal_comma_locale.h"
 #include "host/host.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "pluginterfaces/vst/vstspeaker.h"

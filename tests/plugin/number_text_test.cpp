@@ -7,7 +7,7 @@
 #include <cwchar>
 #include <string>
 
-#include "host/decimal_comma_locale.h"
+#include "support/decimal_comma_locale.h"
 #include "plugin/number_text.h"
 
 namespace lumeokit {

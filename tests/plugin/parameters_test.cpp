@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "host/decimal_comma_locale.h"
+#include "support/decimal_comma_locale.h"
 #include "plugin/lumeo_parameter.h"
 #include "plugin/plugin.h"
 

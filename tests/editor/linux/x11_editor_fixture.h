@@ -11,7 +11,7 @@
 
 #include "host/host.h"
 #include "editor/screenshot_probes.h"
-#include "host/x11_host.h"
+#include "host/linux/x11_host.h"
 
 namespace lumeo_x11 {
 

@@ -7,16 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "editor/pixel_colour.h"
 #include "host/host.h"
-#include "product/product.h"
+#include "host/win32/window_capture.h"
 #include "pluginterfaces/gui/iplugview.h"
-#include "window_capture.h"
+#include "product/product.h"
 
 namespace {
 
 using namespace lumeohost;
 using namespace lumeo_wine;
 using namespace Steinberg;
+using lumeo_probes::closeTo;
 using Kind = RecordingHandler::Kind;
 
 constexpr UINT kMsgActivateControl = 0x8051;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/screenshot_probes.h"
 #include "host/host.h"
+#include "host/win32/window_capture.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
-#include "editor/screenshot_probes.h"
-#include "window_capture.h"
 
 namespace {
 

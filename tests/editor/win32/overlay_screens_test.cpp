@@ -7,14 +7,15 @@
 
 #include "editor/editor.h"
 #include "editor/fakes.h"
+#include "editor/pixel_colour.h"
 #include "editor/win32/win32_platform.h"
-#include "window_capture.h"
+#include "host/win32/window_capture.h"
 
 namespace lumeokit {
 namespace {
 
 using namespace Steinberg;
-using lumeo_wine::closeTo;
+using lumeo_probes::closeTo;
 using lumeo_wine::Screenshot;
 
 constexpr int kWidth = 360, kHeight = 510;

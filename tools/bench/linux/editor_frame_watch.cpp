@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/x11_host.h"
+#include "host/linux/x11_host.h"
 
 namespace lumeo_timing {
 

@@ -4,7 +4,7 @@
 #include "../editor_frame_watch.h"
 
 
-#include "editor/win32/window_capture.h"
+#include "host/win32/window_capture.h"
 
 namespace lumeo_timing {
 

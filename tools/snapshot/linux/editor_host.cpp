@@ -2,7 +2,7 @@
 // frame, and the editor window's pixels as the server has them, saved as PNG.
 #include "../editor_host.h"
 
-#include "host/x11_host.h"
+#include "host/linux/x11_host.h"
 
 namespace lumeo_snapshot {
 

@@ -2,7 +2,7 @@
 // WM_PRINTCLIENT, saved with GDI+.
 #include "../editor_host.h"
 
-#include "editor/win32/window_capture.h"
+#include "host/win32/window_capture.h"
 
 namespace lumeo_snapshot {
 

@@ -1,4 +1,4 @@
-#include "x11_host.h"
+#include "host/linux/x11_host.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

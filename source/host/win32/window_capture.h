@@ -1,5 +1,6 @@
-// What the editor window tests under Wine share: Linux paths as Wine sees them, a message pump, a
-// host window, the window's own drawing read back as pixels and saved as PNG, and a colour comparison.
+// What a Windows host gives an editor, for the tools and tests that run under Wine: Linux paths as
+// Wine sees them, a message pump, a host window, and the window's own drawing read back as pixels
+// and saved as PNG.
 #pragma once
 
 #include <windows.h>
@@ -9,8 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include "editor/pixel_colour.h"
 
 namespace lumeo_wine {
 
@@ -53,8 +52,6 @@ public:
     HWND editorWindow(HWND after = nullptr) const { return FindWindowExW(hwnd, after, kEditorClass, nullptr); }
     HWND hwnd;
 };
-
-using lumeo_probes::closeTo;
 
 // A host's UI thread runs in a COM apartment; GDI+ under Wine decodes some PNGs only there.
 struct ComApartment {

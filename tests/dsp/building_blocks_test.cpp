@@ -7,16 +7,16 @@
 #include <numbers>
 #include <vector>
 
-#include "allpass.h"
 #include "dsp/control_tables.h"
-#include "delay_line.h"
 #include "dsp/low_cut_filter.h"
 #include "dsp/network_kernels.h"
+#include "dsp/reference/allpass.h"
+#include "dsp/reference/delay_line.h"
+#include "dsp/reference/walsh_hadamard.h"
 #include "dsp/shelf_filter.h"
 #include "dsp/tap_line.h"
 #include "dsp/table_lookup.h"
 #include "signal_helpers.h"
-#include "walsh_hadamard.h"
 
 namespace lumeokit {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "dsp/reference/reference_engine.h"
 #include "dsp/reverb_engine.h"
-#include "reference_engine.h"
 #include "signal_helpers.h"
 
 namespace lumeokit {

@@ -2,8 +2,8 @@
 // Run once when the sound is meant to change: dsp_fingerprint_generate > fixtures/engine_fingerprint.inc
 #include <cstdio>
 
+#include "dsp/reference/reference_engine.h"
 #include "fingerprint_scenario.h"
-#include "reference_engine.h"
 
 int main() {
     std::printf("// Energy per 1024-sample window (left, right, ...) of the fingerprint scenario.\n");

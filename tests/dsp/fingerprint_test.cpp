@@ -4,9 +4,9 @@
 #include <cmath>
 #include <span>
 
+#include "dsp/reference/reference_engine.h"
 #include "dsp/reverb_engine.h"
 #include "fingerprint_scenario.h"
-#include "reference_engine.h"
 
 namespace lumeokit {
 namespace {

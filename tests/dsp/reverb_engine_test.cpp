@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "allpass.h"
 #include "dsp/engine_layout.h"
 #include "dsp/low_cut_filter.h"
+#include "dsp/reference/allpass.h"
 #include "engine_probe.h"
 #include "signal_helpers.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "delay_line.h"
+#include "dsp/reference/delay_line.h"
 #include "dsp/reverb_engine.h"
 #include "plugin/lumeo_parameter.h"
 #include "plugin/plugin.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "dsp/reference/reference_engine.h"
 #include "dsp/reverb_engine.h"
-#include "reference_engine.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "delay_line.h"
+#include "dsp/reference/delay_line.h"
 #include "dsp/flush_tiny.h"
 
 namespace lumeokit {

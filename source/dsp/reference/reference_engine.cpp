@@ -1,10 +1,10 @@
-#include "reference_engine.h"
+#include "dsp/reference/reference_engine.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "dsp/control_tables.h"
-#include "walsh_hadamard.h"
+#include "dsp/reference/walsh_hadamard.h"
 
 namespace lumeokit::reference {
 namespace {

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "allpass.h"
-#include "delay_line.h"
+#include "dsp/reference/allpass.h"
+#include "dsp/reference/delay_line.h"
 #include "dsp/engine_layout.h"
 #include "dsp/low_cut_filter.h"
 #include "dsp/shelf_filter.h"

@@ -70,13 +70,7 @@ void ReverbEngine::prepare(double requestedRate) {
 
     blockLimit = static_cast<int32_t>(std::max<int64_t>(1, nearestRead));
     quietLimit = static_cast<int64_t>(largestBuffer);
-    sampleRate = layout.sampleRate;
-    rateGain = layout.rateGain;
-    latency = layout.latency;
-    shelfTan = layout.shelfTan;
-    controlSmoothing = layout.controlSmoothing;
-    bypassSmoothing = layout.bypassSmoothing;
-    wetLowpassCoeff = layout.wetLowpassCoeff;
+    rate = layout;
     // Lengths and rate have changed: the next update computes every coefficient.
     decayOfLoopFilters = std::nan("");
     lowCutOfFilter = std::nan("");
@@ -99,10 +93,7 @@ void ReverbEngine::reset() {
     silentInputs = static_cast<int64_t>(alignmentSize);
     quietSamples = quietLimit;
 
-    mixSmoothed = mixTarget;
-    decaySmoothed = decayTarget;
-    lowCutSmoothed = lowCutTarget;
-    bypassSmoothed = bypassTarget;
+    smoothed = SmoothedControls::at(*this);
     controlCountdown = 0;
     updateCoefficients();
 }
@@ -144,7 +135,7 @@ void ReverbEngine::processRun(const double* inLeft, const double* inRight, doubl
     }
     for (int done = 0; done < count;) {
         const uint64_t write = clock & alignmentMask;
-        const uint64_t read = (clock - static_cast<uint64_t>(latency)) & alignmentMask;
+        const uint64_t read = (clock - static_cast<uint64_t>(rate.latency)) & alignmentMask;
         const int n = static_cast<int>(std::min<uint64_t>(
             {static_cast<uint64_t>(count - done), alignmentSize - write, alignmentSize - read}));
         // All inputs before any output: the outputs may be the inputs, and with a latency below the
@@ -169,11 +160,11 @@ void ReverbEngine::takeInput(const double* inLeft, const double* inRight, int co
 void ReverbEngine::mixOutput(double* outLeft, double* outRight, int count, uint64_t read) {
     const OutputMix mix = {alignment.dryLeft.data() + read, alignment.dryRight.data() + read,
                            alignment.wetLeft.data() + read, alignment.wetRight.data() + read,
-                           wetGain, dryGain, bypassSmoothed};
+                           gains.wet, gains.dry, smoothed.bypass};
     // Bypass moves every sample until it has settled; then it stays, and the mix vectorizes. Its
     // steps are computed here, as idleFor() computes them, so that both agree when it has settled.
-    const double target = bypassTarget, coefficient = bypassSmoothing;
-    double bypass = bypassSmoothed;
+    const double target = bypassTarget, coefficient = rate.bypassSmoothing;
+    double bypass = smoothed.bypass;
     if (bypass + coefficient * (target - bypass) == bypass) {
         kernels->mixOutput(mix, outLeft, outRight, count);
         return;
@@ -183,7 +174,7 @@ void ReverbEngine::mixOutput(double* outLeft, double* outRight, int count, uint6
         outLeft[k] = mixedOutput(mix.wet, mix.dry, mix.wetLeft[k], mix.dryLeft[k], bypass);
         outRight[k] = mixedOutput(mix.wet, mix.dry, mix.wetRight[k], mix.dryRight[k], bypass);
     }
-    bypassSmoothed = bypass;
+    smoothed.bypass = bypass;
 }
 
 bool ReverbEngine::idleFor(const double* inLeft, const double* inRight, int count) const {
@@ -194,7 +185,7 @@ bool ReverbEngine::idleFor(const double* inLeft, const double* inRight, int coun
     // that long once it has stored nothing for a whole buffer length beyond that.
     const auto held = static_cast<int64_t>(alignmentSize);
     if (silentInputs < held || quietSamples < quietLimit + held ||
-        !settled(bypassSmoothed, bypassTarget, bypassSmoothing) || !(wetGain * 0.0 + dryGain * 0.0 == 0.0)) {
+        !settled(smoothed.bypass, bypassTarget, rate.bypassSmoothing) || !(gains.wet * 0.0 + gains.dry * 0.0 == 0.0)) {
         return false;
     }
     // Zeros alone are the common case and the quickest to see; non-finite samples count as silence
@@ -217,34 +208,28 @@ void ReverbEngine::controlStep() {
 }
 
 void ReverbEngine::updateCoefficients() {
-    const double alpha = controlSmoothing;
-    mixSmoothed += alpha * (mixTarget - mixSmoothed);
-    decaySmoothed += alpha * (decayTarget - decaySmoothed);
-    lowCutSmoothed += alpha * (lowCutTarget - lowCutSmoothed);
+    smoothed.glide(*this, rate.controlSmoothing);
 
     // Once a control has settled its coefficients stay as they are: skip the exponentials.
-    if (decaySmoothed != decayOfLoopFilters) {
+    if (smoothed.decay != decayOfLoopFilters) {
         setLoopFilters();
     }
-    if (lowCutSmoothed != lowCutOfFilter) {
-        lowCut.setCorner(lowCutSmoothed, sampleRate);
-        lowCutOfFilter = lowCutSmoothed;
+    if (smoothed.lowCut != lowCutOfFilter) {
+        lowCut.setCorner(smoothed.lowCut, rate.sampleRate);
+        lowCutOfFilter = smoothed.lowCut;
     }
-    const MixGains mix = mixGainsAt(mixSmoothed);
-    dryGain = mix.dry;
-    wetGain = mix.wet;
-    tailWeight = tailWeightAt(decaySmoothed);
+    gains = OutputGains::of(smoothed);
 }
 
 void ReverbEngine::setLoopFilters() {
     // Loop gains scale with each line's own delay, so all lines decay alike.
-    const DecayRates rates = decayRatesAt(decaySmoothed);
+    const DecayRates rates = decayRatesAt(smoothed.decay);
     for (int i = 0; i < kLineCount; ++i) {
-        const double delaySeconds = lines[i].length() / sampleRate;
+        const double delaySeconds = lines[i].length() / rate.sampleRate;
         double scale = 1.0;
         for (int k = 0; k < kShelfCount; ++k) {
             ShelfFilter shelf;
-            shelf.setLowShelf(shelfTan[k], std::exp(rates[k + 1] * delaySeconds));
+            shelf.setLowShelf(rate.shelfTan[k], std::exp(rates[k + 1] * delaySeconds));
             scale *= shelf.b0;
             const double exact = shelf.b1 / shelf.b0 - shelf.a1;
             const double c = std::fabs(exact) < kSmallestShelfC ? std::copysign(kSmallestShelfC, exact) : exact;
@@ -258,7 +243,7 @@ void ReverbEngine::setLoopFilters() {
         }
         loopFilters.gains[i] = 0.25 * std::exp(rates[0] * delaySeconds) * scale;
     }
-    decayOfLoopFilters = decaySmoothed;
+    decayOfLoopFilters = smoothed.decay;
 }
 
 void ReverbEngine::runNetwork() {
@@ -323,7 +308,7 @@ void ReverbEngine::startBuffer(int samples) {
     for (const BlockAllpass& diffuser : diffusers) prefetchAllpass(diffuser);
     prefetchAllpass(outputAllpassLeft);
     prefetchAllpass(outputAllpassRight);
-    const uint64_t behind = static_cast<uint64_t>(latency) + kControlInterval;
+    const uint64_t behind = static_cast<uint64_t>(rate.latency) + kControlInterval;
     for (const std::vector<double>* ring : alignment.all()) {
         prefetchRing(*ring, (clock - behind) & alignmentMask, behind + count);
     }
@@ -403,9 +388,10 @@ void ReverbEngine::storeWet(const double* allpassLeft, const double* allpassRigh
                             uint64_t firstTime) {
     // Reweighting only the recirculated part (late minus first pass) shapes the tail level.
     alignas(64) std::array<double, kControlInterval> left, right;
-    kernels->weighWet(allpassLeft, allpassRight, sums, tailWeight, rateGain, left.data(), right.data(), count);
-    lowpassRun(wetState[0], left.data(), count, wetLowpassCoeff);
-    lowpassRun(wetState[1], right.data(), count, wetLowpassCoeff);
+    kernels->weighWet(allpassLeft, allpassRight, sums, gains.tailWeight, rate.rateGain, left.data(), right.data(),
+                      count);
+    lowpassRun(wetState[0], left.data(), count, rate.wetLowpassCoeff);
+    lowpassRun(wetState[1], right.data(), count, rate.wetLowpassCoeff);
     putWet(left.data(), right.data(), count, firstTime);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dsp/block_allpass.h"
+#include "dsp/engine_controls.h"
 #include "dsp/engine_layout.h"
 #include "dsp/fixed_tap.h"
 #include "dsp/flush_tiny.h"
@@ -17,14 +18,13 @@
 namespace lumeokit {
 
 // Stereo 16-line feedback delay network reverb. prepare() obtains all memory; reset() and
-// processSample() / processBlock() obtain none. The four targets are written by the processing frame
-// between samples or blocks.
+// processSample() / processBlock() obtain none.
 //
 // The network runs one control interval (32 samples) behind the input, a block at a time, just
 // before each coefficient update: every network output is needed only after the latency (at least
 // 32 samples), and between updates nothing the network uses changes. Each output sample is therefore
 // what the network computes one sample at a time.
-class ReverbEngine {
+class ReverbEngine : public ControlTargets {
 public:
     // The instruction set of the network's inner loops, fixed for the engine's life; the sets differ
     // in the last bits only.
@@ -36,7 +36,7 @@ public:
     void prepare(double sampleRate);
     // Clears all signal memory and lets the smoothed controls jump to their targets.
     void reset();
-    int32_t latencySamples() const { return latency; }
+    int32_t latencySamples() const { return rate.latency; }
 
     // processBlock() for one sample.
     void processSample(double inLeft, double inRight, double& outLeft, double& outRight) {
@@ -54,11 +54,6 @@ public:
     // `count` samples, with the targets unchanged throughout. The outputs may be the input arrays:
     // each sample is read before its output is written.
     void processBlock(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int count);
-
-    double mixTarget = 1.0;        // normalized Mix, 0..1
-    double decayTarget = 0.36928;  // decay position ln(2T) / ln 128 (3 s)
-    double lowCutTarget = 0.0;     // normalized Low Cut, 0..1
-    double bypassTarget = 0.0;     // 0 processing, 1 bypassed
 
 private:
     friend struct ReverbEngineProbe;
@@ -107,28 +102,17 @@ private:
     TapLine inputLine;  // the diffused input, read at the lines' tap positions
     std::array<FixedTap, kLineCount> shortTaps{};
     std::array<FixedTap, kLineCount> longTaps{};
-    std::array<double, kShelfCount> shelfTan{};
-    double sampleRate = 48000.0;
-    double controlSmoothing = 0.001;
-    double bypassSmoothing = 1.0;
-    double mixSmoothed = 1.0;
-    double decaySmoothed = 0.36928;
-    double lowCutSmoothed = 0.0;
-    double bypassSmoothed = 0.0;
     LowCutFilter lowCut;
+    std::array<double, 2> wetState{};
+    RateConstants rate;
+    SmoothedControls smoothed = SmoothedControls::at(ControlTargets{});
+    OutputGains gains;
     // The smoothed controls the current coefficients were computed from (NaN: none yet).
     double decayOfLoopFilters = std::nan("");
     double lowCutOfFilter = std::nan("");
-    double wetLowpassCoeff = 0.0;
-    std::array<double, 2> wetState{};
-    double wetGain = 1.0;
-    double dryGain = 0.0;
-    double tailWeight = 1.0;
-    double rateGain = 1.0;
     int32_t controlCountdown = 0;
     // Samples left of the host buffer startBuffer() announced; none announced, as good as endless.
     int64_t bufferLeft = INT64_MAX;
-    int32_t latency = 32;
     bool prepared = false;
 
     // Latency alignment, a ring per signal: dry samples as they arrive, wet samples once the network

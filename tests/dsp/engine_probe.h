@@ -7,10 +7,10 @@ namespace lumeokit {
 
 // Read-only view of the engine's control state for tests of the control-rate behaviour.
 struct ReverbEngineProbe {
-    static double mixSmoothed(const ReverbEngine& e) { return e.mixSmoothed; }
-    static double decaySmoothed(const ReverbEngine& e) { return e.decaySmoothed; }
-    static double lowCutSmoothed(const ReverbEngine& e) { return e.lowCutSmoothed; }
-    static double controlSmoothing(const ReverbEngine& e) { return e.controlSmoothing; }
+    static double mixSmoothed(const ReverbEngine& e) { return e.smoothed.mix; }
+    static double decaySmoothed(const ReverbEngine& e) { return e.smoothed.decay; }
+    static double lowCutSmoothed(const ReverbEngine& e) { return e.smoothed.lowCut; }
+    static double controlSmoothing(const ReverbEngine& e) { return e.rate.controlSmoothing; }
     // The line's own gain and shelves, out of the scaled form the kernels run.
     static double lineGain(const ReverbEngine& e, int line) {
         return 4.0 * e.loopFilters.gains[line] / e.loopFilters.scale[kShelfCount - 1][line];
@@ -24,9 +24,9 @@ struct ReverbEngineProbe {
         return s;
     }
     static const LowCutFilter& lowCut(const ReverbEngine& e) { return e.lowCut; }
-    static double dryGain(const ReverbEngine& e) { return e.dryGain; }
-    static double wetGain(const ReverbEngine& e) { return e.wetGain; }
-    static double tailWeight(const ReverbEngine& e) { return e.tailWeight; }
+    static double dryGain(const ReverbEngine& e) { return e.gains.dry; }
+    static double wetGain(const ReverbEngine& e) { return e.gains.wet; }
+    static double tailWeight(const ReverbEngine& e) { return e.gains.tailWeight; }
 };
 
 }  // namespace lumeokit

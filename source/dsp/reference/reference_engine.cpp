@@ -60,13 +60,7 @@ void ReverbEngine::prepare(double requestedRate) {
         line.resize(layout.latencyLine.length, layout.latencyLine.size);
     }
 
-    sampleRate = layout.sampleRate;
-    rateGain = layout.rateGain;
-    latency = layout.latency;
-    shelfTan = layout.shelfTan;
-    controlSmoothing = layout.controlSmoothing;
-    bypassSmoothing = layout.bypassSmoothing;
-    wetLowpassCoeff = layout.wetLowpassCoeff;
+    rate = layout;
     prepared = true;
     reset();
 }
@@ -92,36 +86,27 @@ void ReverbEngine::reset() {
     lowCut.clear();
     wetState = {0.0, 0.0};
 
-    mixSmoothed = mixTarget;
-    decaySmoothed = decayTarget;
-    lowCutSmoothed = lowCutTarget;
-    bypassSmoothed = bypassTarget;
+    smoothed = SmoothedControls::at(*this);
     controlCountdown = 0;
     updateCoefficients();
 }
 
-int32_t ReverbEngine::latencySamples() const { return latency; }
+int32_t ReverbEngine::latencySamples() const { return rate.latency; }
 
 void ReverbEngine::updateCoefficients() {
-    const double alpha = controlSmoothing;
-    mixSmoothed += alpha * (mixTarget - mixSmoothed);
-    decaySmoothed += alpha * (decayTarget - decaySmoothed);
-    lowCutSmoothed += alpha * (lowCutTarget - lowCutSmoothed);
+    smoothed.glide(*this, rate.controlSmoothing);
 
     // Loop gains scale with each line's own delay, so all lines decay alike.
-    const DecayRates rates = decayRatesAt(decaySmoothed);
+    const DecayRates rates = decayRatesAt(smoothed.decay);
     for (int i = 0; i < kLineCount; ++i) {
-        const double delaySeconds = lines[i].length() / sampleRate;
+        const double delaySeconds = lines[i].length() / rate.sampleRate;
         lineGains[i] = std::exp(rates[0] * delaySeconds);
         for (int k = 0; k < kShelfCount; ++k) {
-            shelves[i][k].setLowShelf(shelfTan[k], std::exp(rates[k + 1] * delaySeconds));
+            shelves[i][k].setLowShelf(rate.shelfTan[k], std::exp(rates[k + 1] * delaySeconds));
         }
     }
-    lowCut.setCorner(lowCutSmoothed, sampleRate);
-    const MixGains mix = mixGainsAt(mixSmoothed);
-    dryGain = mix.dry;
-    wetGain = mix.wet;
-    tailWeight = tailWeightAt(decaySmoothed);
+    lowCut.setCorner(smoothed.lowCut, rate.sampleRate);
+    gains = OutputGains::of(smoothed);
 }
 
 double ReverbEngine::diffuse(double input) {
@@ -186,7 +171,7 @@ void ReverbEngine::processSample(double inLeft, double inRight, double& outLeft,
     }
     const double dryLeft = clampSignal(inLeft);
     const double dryRight = clampSignal(inRight);
-    bypassSmoothed += bypassSmoothing * (bypassTarget - bypassSmoothed);
+    smoothed.bypass += rate.bypassSmoothing * (bypassTarget - smoothed.bypass);
 
     // The network hears the mono sum only; the stereo image comes from the taps and the output stage.
     const double diffused = diffuse(lowCut.process(dryLeft + dryRight));
@@ -199,12 +184,12 @@ void ReverbEngine::processSample(double inLeft, double inRight, double& outLeft,
     const double allpassLeft = outputAllpassLeft.step(diffused);
     const double allpassRight = outputAllpassRight.step(diffused);
     // Reweighting only the recirculated part (late minus first pass) shapes the tail level.
-    const double wetA = 0.1986 * allpassRight + 0.987 * (firstPass.a + tailWeight * (late.a - firstPass.a));
-    const double wetB = 0.1986 * allpassLeft + 0.987 * (firstPass.b + tailWeight * (late.b - firstPass.b));
+    const double wetA = 0.1986 * allpassRight + 0.987 * (firstPass.a + gains.tailWeight * (late.a - firstPass.a));
+    const double wetB = 0.1986 * allpassLeft + 0.987 * (firstPass.b + gains.tailWeight * (late.b - firstPass.b));
     const double preLeft = wetB;
     const double preRight = 1.004074 * (wetA - 0.09 * wetB);
-    wetState[0] = flushTiny(wetState[0] + wetLowpassCoeff * (rateGain * preLeft - wetState[0]));
-    wetState[1] = flushTiny(wetState[1] + wetLowpassCoeff * (rateGain * preRight - wetState[1]));
+    wetState[0] = flushTiny(wetState[0] + rate.wetLowpassCoeff * (rate.rateGain * preLeft - wetState[0]));
+    wetState[1] = flushTiny(wetState[1] + rate.wetLowpassCoeff * (rate.rateGain * preRight - wetState[1]));
 
     // Dry and wet are delayed alike so mixing and bypass stay phase-aligned.
     const double delayedDryLeft = delayAligned(latencyLines[0], dryLeft);
@@ -212,10 +197,10 @@ void ReverbEngine::processSample(double inLeft, double inRight, double& outLeft,
     const double delayedWetLeft = delayAligned(latencyLines[2], wetState[0]);
     const double delayedWetRight = delayAligned(latencyLines[3], wetState[1]);
 
-    const double mixLeft = wetGain * delayedWetLeft + dryGain * delayedDryLeft;
-    const double mixRight = wetGain * delayedWetRight + dryGain * delayedDryRight;
-    outLeft = mixLeft + bypassSmoothed * (delayedDryLeft - mixLeft);
-    outRight = mixRight + bypassSmoothed * (delayedDryRight - mixRight);
+    const double mixLeft = gains.wet * delayedWetLeft + gains.dry * delayedDryLeft;
+    const double mixRight = gains.wet * delayedWetRight + gains.dry * delayedDryRight;
+    outLeft = mixLeft + smoothed.bypass * (delayedDryLeft - mixLeft);
+    outRight = mixRight + smoothed.bypass * (delayedDryRight - mixRight);
 }
 
 }  // namespace lumeokit::reference

@@ -37,6 +37,13 @@ struct EngineLayout : RateConstants {
     BufferShape latencyLine;        // shared by the four latency lines
 };
 
+// Sizes an allpass of either engine (a delay line and a gain) for its shape, with its gain.
+template <class Allpass>
+void prepareAllpass(Allpass& allpass, BufferShape shape, double gain) {
+    allpass.line.resize(shape.length, shape.size);
+    allpass.gain = gain;
+}
+
 // A rate that is not finite or lies outside 8000..768000 Hz is replaced by 48000 Hz.
 EngineLayout layoutForRate(double requestedRate);
 

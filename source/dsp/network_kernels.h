@@ -9,6 +9,7 @@
 #include "dsp/engine_layout.h"
 #include "dsp/flush_tiny.h"
 #include "dsp/low_cut_filter.h"
+#include "dsp/voicing.h"
 
 namespace lumeokit {
 
@@ -31,12 +32,6 @@ struct LoopFilterBank {
     alignas(64) std::array<double, kLineCount> gains{};
 };
 
-// Output tap signs per line: A is -1 where the Gray code of i is odd, B is -1 for odd i. B is also
-// the sign with which the diffused input enters line i. The late sums weigh each line by 0.25 x its
-// sign, the first-pass sums by 0.0625 x its signs; the powers of two are applied once to the sums.
-constexpr double signA(int i) { return (i % 4 == 1 || i % 4 == 2) ? -1.0 : 1.0; }
-constexpr double signB(int i) { return i % 2 == 1 ? -1.0 : 1.0; }
-
 // One line's taps over a block, each tap run contiguous in memory: y0/e0 the nominal-delay runs of
 // the line and of the input line, y1/e1 and y2/e2 the slots the short and long taps interpolate
 // between (count + 1 values) with their weights.
@@ -52,7 +47,7 @@ struct TapRuns {
 };
 
 // The network runs in blocks of at most one control interval.
-inline constexpr int kNetworkBlock = 32;
+inline constexpr int kNetworkBlock = kControlInterval;
 // Samples in the widest kernel's vector.
 inline constexpr int kNetworkVector = 8;
 // Per line (row), one block of samples (column).

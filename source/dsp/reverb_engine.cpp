@@ -10,9 +10,6 @@
 namespace lumeokit {
 namespace {
 
-constexpr std::array<double, kDiffuserCount> kDiffuserGains = {0.62, 0.67, 0.62, 0.67, 0.62, 0.67};
-constexpr double kOutputAllpassGainLeft = 0.57;
-constexpr double kOutputAllpassGainRight = 0.61;
 // See LoopFilterBank.
 constexpr double kSmallestShelfC = 1e-30;
 
@@ -22,7 +19,7 @@ constexpr std::array<double, kLineCount> perLine(Make make) {
     for (int i = 0; i < kLineCount; ++i) values[i] = make(i);
     return values;
 }
-constexpr auto kInjectWeight = perLine([](int i) { return 0.25 * signB(i); });
+constexpr auto kInjectWeight = perLine([](int i) { return kInjectGain * signB(i); });
 
 // Whether any value is not zero, by its bits without the sign, so the check vectorizes.
 bool anyNonZero(const double* values, int count) {
@@ -30,9 +27,6 @@ bool anyNonZero(const double* values, int count) {
     for (int k = 0; k < count; ++k) bits |= std::bit_cast<uint64_t>(values[k]) << 1;
     return bits != 0;
 }
-
-double shortTapFraction(int i) { return 0.131 + 0.013 * static_cast<double>(i % 5); }
-double longTapFraction(int i) { return 0.571 + 0.019 * static_cast<double>(i % 4); }
 
 }  // namespace
 
@@ -55,14 +49,9 @@ void ReverbEngine::prepare(double requestedRate) {
     }
     inputLine.resize(layout.inputLine.length, layout.inputLine.size);
     largestBuffer = std::max(largestBuffer, layout.inputLine.size);
-    for (int j = 0; j < kDiffuserCount; ++j) {
-        diffusers[j].line.resize(layout.diffusers[j].length, layout.diffusers[j].size);
-        diffusers[j].gain = kDiffuserGains[j];
-    }
-    outputAllpassLeft.line.resize(layout.outputAllpassLeft.length, layout.outputAllpassLeft.size);
-    outputAllpassLeft.gain = kOutputAllpassGainLeft;
-    outputAllpassRight.line.resize(layout.outputAllpassRight.length, layout.outputAllpassRight.size);
-    outputAllpassRight.gain = kOutputAllpassGainRight;
+    for (int j = 0; j < kDiffuserCount; ++j) prepareAllpass(diffusers[j], layout.diffusers[j], kDiffuserGains[j]);
+    prepareAllpass(outputAllpassLeft, layout.outputAllpassLeft, kOutputAllpassGainLeft);
+    prepareAllpass(outputAllpassRight, layout.outputAllpassRight, kOutputAllpassGainRight);
     // Room for the latency plus one control interval of wet samples still to be computed.
     alignmentSize = std::bit_ceil(static_cast<uint64_t>(layout.latency) + kControlInterval + 1);
     for (std::vector<double>* ring : alignment.all()) ring->assign(alignmentSize, 0.0);
@@ -241,7 +230,7 @@ void ReverbEngine::setLoopFilters() {
             loopFilters.a1[k][i] = shelf.a1;
             loopFilters.c[k][i] = c;
         }
-        loopFilters.gains[i] = 0.25 * std::exp(rates[0] * delaySeconds) * scale;
+        loopFilters.gains[i] = kMatrixScale * std::exp(rates[0] * delaySeconds) * scale;
     }
     decayOfLoopFilters = smoothed.decay;
 }

@@ -14,6 +14,7 @@
 #include "dsp/low_cut_filter.h"
 #include "dsp/network_kernels.h"
 #include "dsp/tap_line.h"
+#include "dsp/voicing.h"
 
 namespace lumeokit {
 
@@ -57,10 +58,6 @@ public:
 
 private:
     friend struct ReverbEngineProbe;
-
-    // Bounds the network state if coefficients or inputs would let it grow.
-    static constexpr double kSignalLimit = 1000000.0;
-    static constexpr int32_t kControlInterval = kNetworkBlock;
 
     // `count` samples up to the next control step at most.
     void processRun(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int count);

@@ -5,25 +5,10 @@
 
 #include "dsp/control_tables.h"
 #include "dsp/reference/walsh_hadamard.h"
+#include "dsp/voicing.h"
 
 namespace lumeokit::reference {
 namespace {
-
-// Bounds the network state if coefficients or inputs would let it grow.
-constexpr double kSignalLimit = 1000000.0;
-constexpr int32_t kControlInterval = 32;
-
-constexpr std::array<double, kDiffuserCount> kDiffuserGains = {0.62, 0.67, 0.62, 0.67, 0.62, 0.67};
-constexpr double kOutputAllpassGainLeft = 0.57;
-constexpr double kOutputAllpassGainRight = 0.61;
-
-// Output tap signs per line: A is -1 where the Gray code of i is odd, B is -1 for odd i. B is also
-// the sign with which the diffused input enters line i.
-constexpr double signA(int i) { return (i % 4 == 1 || i % 4 == 2) ? -1.0 : 1.0; }
-constexpr double signB(int i) { return i % 2 == 1 ? -1.0 : 1.0; }
-
-double shortTapFraction(int i) { return 0.131 + 0.013 * static_cast<double>(i % 5); }
-double longTapFraction(int i) { return 0.571 + 0.019 * static_cast<double>(i % 4); }
 
 double clampSignal(double value) { return std::clamp(value, -kSignalLimit, kSignalLimit); }
 
@@ -48,14 +33,9 @@ void ReverbEngine::prepare(double requestedRate) {
         longTapDelay[i] = longTapFraction(i) * layout.lines[i].length;
     }
     inputLine.resize(layout.inputLine.length, layout.inputLine.size);
-    for (int j = 0; j < kDiffuserCount; ++j) {
-        diffusers[j].line.resize(layout.diffusers[j].length, layout.diffusers[j].size);
-        diffusers[j].gain = kDiffuserGains[j];
-    }
-    outputAllpassLeft.line.resize(layout.outputAllpassLeft.length, layout.outputAllpassLeft.size);
-    outputAllpassLeft.gain = kOutputAllpassGainLeft;
-    outputAllpassRight.line.resize(layout.outputAllpassRight.length, layout.outputAllpassRight.size);
-    outputAllpassRight.gain = kOutputAllpassGainRight;
+    for (int j = 0; j < kDiffuserCount; ++j) prepareAllpass(diffusers[j], layout.diffusers[j], kDiffuserGains[j]);
+    prepareAllpass(outputAllpassLeft, layout.outputAllpassLeft, kOutputAllpassGainLeft);
+    prepareAllpass(outputAllpassRight, layout.outputAllpassRight, kOutputAllpassGainRight);
     for (DelayLine& line : latencyLines) {
         line.resize(layout.latencyLine.length, layout.latencyLine.size);
     }
@@ -127,15 +107,15 @@ std::array<double, kLineCount> ReverbEngine::readNetwork(LateSums& late, LateSum
         const double y0 = lines[i].read(nominal);
         const double y1 = lines[i].read(shortTapDelay[i]);
         const double y2 = lines[i].read(longTapDelay[i]);
-        lateSums.a += 0.25 * signA(i) * (y0 - 0.39 * y1 + 0.43 * y2);
-        lateSums.b += 0.25 * signB(i) * (y0 + 0.47 * y1 - 0.31 * y2);
+        lateSums.a += kLateWeight * signA(i) * (y0 + kShortTapA * y1 + kLongTapA * y2);
+        lateSums.b += kLateWeight * signB(i) * (y0 + kShortTapB * y1 + kLongTapB * y2);
 
         // The input line holds what each line received on its first pass, at the same delays.
         const double e0 = inputLine.read(nominal);
         const double e1 = inputLine.read(shortTapDelay[i]);
         const double e2 = inputLine.read(longTapDelay[i]);
-        firstSums.a += 0.0625 * signA(i) * signB(i) * (e0 - 0.39 * e1 + 0.43 * e2);
-        firstSums.b += 0.0625 * (e0 + 0.47 * e1 - 0.31 * e2);
+        firstSums.a += kFirstPassWeight * signA(i) * signB(i) * (e0 + kShortTapA * e1 + kLongTapA * e2);
+        firstSums.b += kFirstPassWeight * (e0 + kShortTapB * e1 + kLongTapB * e2);
 
         double z = y0;
         for (ShelfFilter& shelf : shelves[i]) {
@@ -149,10 +129,9 @@ std::array<double, kLineCount> ReverbEngine::readNetwork(LateSums& late, LateSum
 }
 
 void ReverbEngine::writeNetwork(std::array<double, kLineCount>& feedback, double diffused) {
-    // The Hadamard matrix divided by 4 is orthogonal: the loop filters and gains alone set the decay.
     walshHadamard16(feedback);
     for (int j = 0; j < kLineCount; ++j) {
-        const double value = 0.25 * feedback[j] + 0.25 * signB(j) * diffused;
+        const double value = kMatrixScale * feedback[j] + kInjectGain * signB(j) * diffused;
         lines[j].write(flushTiny(clampSignal(value)));
     }
 }
@@ -184,10 +163,11 @@ void ReverbEngine::processSample(double inLeft, double inRight, double& outLeft,
     const double allpassLeft = outputAllpassLeft.step(diffused);
     const double allpassRight = outputAllpassRight.step(diffused);
     // Reweighting only the recirculated part (late minus first pass) shapes the tail level.
-    const double wetA = 0.1986 * allpassRight + 0.987 * (firstPass.a + gains.tailWeight * (late.a - firstPass.a));
-    const double wetB = 0.1986 * allpassLeft + 0.987 * (firstPass.b + gains.tailWeight * (late.b - firstPass.b));
+    const double tailWeight = gains.tailWeight;
+    const double wetA = kAllpassWet * allpassRight + kTapsWet * (firstPass.a + tailWeight * (late.a - firstPass.a));
+    const double wetB = kAllpassWet * allpassLeft + kTapsWet * (firstPass.b + tailWeight * (late.b - firstPass.b));
     const double preLeft = wetB;
-    const double preRight = 1.004074 * (wetA - 0.09 * wetB);
+    const double preRight = kRightGain * (wetA - kCrossfeed * wetB);
     wetState[0] = flushTiny(wetState[0] + rate.wetLowpassCoeff * (rate.rateGain * preLeft - wetState[0]));
     wetState[1] = flushTiny(wetState[1] + rate.wetLowpassCoeff * (rate.rateGain * preRight - wetState[1]));
 

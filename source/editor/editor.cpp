@@ -112,7 +112,7 @@ void Editor::pollTick() {
         const double v = model_.getNormalized(kControlToParam[i]);
         if (v != cachedValues_[i] || std::isnan(v) || std::isnan(cachedValues_[i])) {
             cachedValues_[i] = v;
-            platform_->notify(WinEvent::kValueChange, i + 1);
+            platform_->notify(AccessEvent::kValueChange, i + 1);
             changed = true;
         }
     }
@@ -134,7 +134,7 @@ void Editor::pollUpdateStatus() {
     ui_.updateStatus = status;
     platform_->repaint();
     announceChanges(before);
-    platform_->notify(WinEvent::kNameChange, kControlUpdateStatus + 1);
+    platform_->notify(AccessEvent::kNameChange, kControlUpdateStatus + 1);
 }
 
 void Editor::paint(PaintDevice& device) {

@@ -72,21 +72,21 @@ public:
     void pointerDoubleClicked(PointF point);
     void pointerLeft();
     void applyWheel(double steps, PointF point);
-    // virtualKey is a Win32 virtual-key code (see editor_input.h); true when the key was used.
-    bool handleKey(int virtualKey, bool ctrlOrAlt, bool shift);
+    // True when the key was used.
+    bool handleKey(Key key, bool ctrlOrAlt, bool shift);
     // Does nothing for absent or disabled controls.
     void activateControl(ControlIndex index);
     void closeMenu();
     void closeAbout();
     void closeGuide();
 
-    // Setting a knob through kMsgSetControlValue. The message's lParam is only ever read when it is
-    // the address that armControlValue handed out: the sender stores the value here, sends the
-    // message with the returned address at once, and the receiving window procedure disarms the slot
-    // whatever it decides. Any other lParam, from this process or another, is refused unread.
-    //   SendMessageW(window, kMsgSetControlValue, index, reinterpret_cast<LPARAM>(editor.armControlValue(v)));
+    // Setting a knob by a request that carries only integers, as a backend's accessible object sends
+    // it. The address is only ever read when it is the one armControlValue handed out: the sender
+    // stores the value here, sends the request with the returned address at once, and its receiver
+    // disarms the slot whatever it decides. Any other address, from this process or another, is
+    // refused unread.
     const double* armControlValue(double value);
-    // The message's handling: true (result 1) when the knob was set.
+    // The request's handling: true when the knob was set.
     bool receiveControlValue(uintptr_t index, intptr_t address);
 
     // The view's size, which the painter draws at from the window's top-left corner.
@@ -117,14 +117,14 @@ private:
     void startDrag(ControlIndex knob, PointF point);
     void cancelDrag();
     void moveFocusInMenu(int step);
-    bool keyInAbout(int vk, bool shift);
+    bool keyInAbout(Key key, bool shift);
     void openGuide();
     void closePanel(bool UiState::*open);
-    bool keyInGuide(int vk);
+    bool keyInGuide(Key key);
     void tabToNextControl(bool shift);
     bool escape();
-    bool keyInMenu(int vk);
-    bool keyOnFocusedControl(int vk, bool shift);
+    bool keyInMenu(Key key);
+    bool keyOnFocusedControl(Key key, bool shift);
     void activateInAbout(ControlIndex index);
     void leaveMenu();
     // Closes the menu and drops its update check, keeping the focus on a control that still exists.

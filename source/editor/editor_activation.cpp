@@ -110,7 +110,7 @@ void Editor::activateControl(ControlIndex index) {
                                                                                    : UpdateStatus::Failed;
             platform_->repaint();
             announceChanges(before);
-            platform_->notify(WinEvent::kStateChange, kControlCheckUpdates + 1);
+            platform_->notify(AccessEvent::kStateChange, kControlCheckUpdates + 1);
             break;
         }
         case kControlAbout: {

@@ -11,14 +11,10 @@ using namespace Steinberg;
 namespace {
 
 // The host's virtual key codes (VST 3 VirtualKeyCodes) that the editor answers to.
-struct HostKey {
-    int16_t hostCode;
-    int virtualKey;
-};
-constexpr HostKey kHostKeys[] = {
-    {2, keys::kTab},    {4, keys::kReturn}, {6, keys::kEscape}, {7, keys::kSpace},
-    {9, keys::kEnd},    {10, keys::kHome},  {11, keys::kLeft},  {12, keys::kUp},
-    {13, keys::kRight}, {14, keys::kDown},  {19, keys::kReturn},
+constexpr KeyCode kHostKeys[] = {
+    {2, Key::kTab},    {4, Key::kReturn}, {6, Key::kEscape}, {7, Key::kSpace},
+    {9, Key::kEnd},    {10, Key::kHome},  {11, Key::kLeft},  {12, Key::kUp},
+    {13, Key::kRight}, {14, Key::kDown},  {19, Key::kReturn},
 };
 constexpr int16_t kHostShift = 1;
 constexpr int16_t kHostCtrlAltCommand = 0xE;
@@ -27,11 +23,13 @@ bool isKnob(ControlIndex i) { return i >= 0 && i < kKnobCount; }
 
 }  // namespace
 
-int virtualKeyFromHostKeyCode(int16_t keyCode) {
-    for (const HostKey& k : kHostKeys)
-        if (k.hostCode == keyCode) return k.virtualKey;
-    return 0;
+std::optional<Key> keyFor(std::span<const KeyCode> table, uint32_t code) {
+    for (const KeyCode& k : table)
+        if (k.code == code) return k.key;
+    return std::nullopt;
 }
+
+std::optional<Key> keyFromHostKeyCode(int16_t keyCode) { return keyFor(kHostKeys, static_cast<uint16_t>(keyCode)); }
 
 bool hostModifiersHaveCtrlOrAlt(int16_t modifiers) { return (modifiers & kHostCtrlAltCommand) != 0; }
 bool hostModifiersHaveShift(int16_t modifiers) { return (modifiers & kHostShift) != 0; }
@@ -40,7 +38,7 @@ void Editor::focusControl(ControlIndex index) {
     ui_.focusIndex = index;
     if (!platform_->hasWindow()) return;
     platform_->takeFocus();
-    platform_->notify(WinEvent::kFocus, index + 1);
+    platform_->notify(AccessEvent::kFocus, index + 1);
     platform_->repaint();
 }
 
@@ -177,22 +175,22 @@ void Editor::moveFocusInMenu(int step) {
     }
 }
 
-bool Editor::keyInAbout(int vk, bool shift) {
-    if (vk == keys::kTab) {
+bool Editor::keyInAbout(Key key, bool shift) {
+    if (key == Key::kTab) {
         const int k = std::clamp(ui_.focusIndex, kControlCloseAbout, kControlPluginPage);
         focusControl(kControlCloseAbout + (k - kControlCloseAbout + (shift ? 2 : 1)) % 3);
-    } else if (vk == keys::kReturn || vk == keys::kSpace) {
+    } else if (key == Key::kReturn || key == Key::kSpace) {
         activateControl(ui_.focusIndex);
-    } else if (vk == keys::kEscape) {
+    } else if (key == Key::kEscape) {
         closeAbout();
     }
     return true;  // the panel is modal: every key stays with it
 }
 
-bool Editor::keyInGuide(int vk) {
-    if (vk == keys::kTab)
+bool Editor::keyInGuide(Key key) {
+    if (key == Key::kTab)
         focusControl(kControlCloseGuide);
-    else if (vk == keys::kEscape || vk == keys::kReturn || vk == keys::kSpace)
+    else if (key == Key::kEscape || key == Key::kReturn || key == Key::kSpace)
         closeGuide();
     return true;  // modal like the About panel
 }
@@ -230,54 +228,54 @@ bool Editor::escape() {
     return true;
 }
 
-bool Editor::keyInMenu(int vk) {
-    if (vk == keys::kReturn || vk == keys::kSpace)
+bool Editor::keyInMenu(Key key) {
+    if (key == Key::kReturn || key == Key::kSpace)
         activateControl(ui_.focusIndex);
-    else if (vk == keys::kUp || vk == keys::kDown)
-        moveFocusInMenu(vk == keys::kDown ? 1 : -1);
+    else if (key == Key::kUp || key == Key::kDown)
+        moveFocusInMenu(key == Key::kDown ? 1 : -1);
     else
         return false;
     return true;
 }
 
-bool Editor::keyOnFocusedControl(int vk, bool shift) {
+bool Editor::keyOnFocusedControl(Key key, bool shift) {
     const ControlIndex f = ui_.focusIndex;
     if (f < 0) return false;
     if (!isKnob(f)) {
-        if (vk != keys::kReturn && vk != keys::kSpace) return false;
+        if (key != Key::kReturn && key != Key::kSpace) return false;
         activateControl(f);
         return true;
     }
     const double v = model_.getNormalized(kControlToParam[f]);
     const double step = shift ? kFineStep : kStep;
-    switch (vk) {
-        case keys::kHome: setKnobValue(f, 0.0); return true;
-        case keys::kEnd: setKnobValue(f, 1.0); return true;
-        case keys::kUp:
-        case keys::kRight: setKnobValue(f, v + step); return true;
-        case keys::kDown:
-        case keys::kLeft: setKnobValue(f, v - step); return true;
+    switch (key) {
+        case Key::kHome: setKnobValue(f, 0.0); return true;
+        case Key::kEnd: setKnobValue(f, 1.0); return true;
+        case Key::kUp:
+        case Key::kRight: setKnobValue(f, v + step); return true;
+        case Key::kDown:
+        case Key::kLeft: setKnobValue(f, v - step); return true;
         default: return false;  // Enter and Space on a knob, Page Up and Down among them
     }
 }
 
 // The first rule that matches decides.
-bool Editor::handleKey(int vk, bool ctrlOrAlt, bool shift) {
+bool Editor::handleKey(Key key, bool ctrlOrAlt, bool shift) {
     // The editor has no shortcuts with Control or Alt; undo and redo are its buttons.
     if (ctrlOrAlt) return false;
     bool handled = true;
     if (ui_.aboutOpen)
-        handled = keyInAbout(vk, shift);
+        handled = keyInAbout(key, shift);
     else if (ui_.guideOpen)
-        handled = keyInGuide(vk);
-    else if (vk == keys::kTab)
+        handled = keyInGuide(key);
+    else if (key == Key::kTab)
         tabToNextControl(shift);
-    else if (vk == keys::kEscape)
+    else if (key == Key::kEscape)
         handled = escape();
     else if (ui_.menuOpen)
-        handled = keyInMenu(vk);
+        handled = keyInMenu(key);
     else
-        handled = keyOnFocusedControl(vk, shift);
+        handled = keyOnFocusedControl(key, shift);
 
     if (handled && !ui_.focusCuesVisible) {
         ui_.focusCuesVisible = true;
@@ -295,10 +293,10 @@ tresult PLUGIN_API Editor::onWheel(float distance) {
 }
 
 tresult PLUGIN_API Editor::onKeyDown(char16, int16 keyCode, int16 modifiers) {
-    const int vk = virtualKeyFromHostKeyCode(keyCode);
-    if (vk == 0) return kResultFalse;
-    return handleKey(vk, hostModifiersHaveCtrlOrAlt(modifiers), hostModifiersHaveShift(modifiers)) ? kResultTrue
-                                                                                                    : kResultFalse;
+    const std::optional<Key> key = keyFromHostKeyCode(keyCode);
+    if (!key) return kResultFalse;
+    return handleKey(*key, hostModifiersHaveCtrlOrAlt(modifiers), hostModifiersHaveShift(modifiers)) ? kResultTrue
+                                                                                                      : kResultFalse;
 }
 
 const double* Editor::armControlValue(double value) {

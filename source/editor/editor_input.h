@@ -1,9 +1,10 @@
-// The input vocabulary the editor's rules are written in: drag and step sizes, the keys it knows
-// (with their Win32 virtual-key codes, so the window passes wParam on unchanged), the host's key
-// codes mapped onto them, and the two private messages of the accessible object.
+// The input vocabulary the editor's rules are written in: drag and step sizes, the keys it knows,
+// and the lookup that turns a platform's or the host's key code into one of them.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 
 namespace lumeokit {
 
@@ -16,30 +17,21 @@ inline constexpr double kStep = 0.01;
 inline constexpr double kFineStep = 0.001;
 inline constexpr double kWheelUnitsPerNotch = 120.0;
 
-namespace keys {
-inline constexpr int kTab = 0x09;
-inline constexpr int kReturn = 0x0D;
-inline constexpr int kEscape = 0x1B;
-inline constexpr int kSpace = 0x20;
-inline constexpr int kEnd = 0x23;
-inline constexpr int kHome = 0x24;
-inline constexpr int kLeft = 0x25;
-inline constexpr int kUp = 0x26;
-inline constexpr int kRight = 0x27;
-inline constexpr int kDown = 0x28;
-}  // namespace keys
+// kOther is any key the editor has no rule for: an open panel still takes it.
+enum class Key { kTab, kReturn, kEscape, kSpace, kEnd, kHome, kLeft, kUp, kRight, kDown, kOther };
 
-// A VST 3 virtual key code as the virtual key the editor handles; 0 for keys it never uses.
-int virtualKeyFromHostKeyCode(int16_t keyCode);
+// One row of a table that maps some key code (a platform's or the host's) onto the editor's keys.
+struct KeyCode {
+    uint32_t code;
+    Key key;
+};
+// nullopt for codes the table does not name.
+std::optional<Key> keyFor(std::span<const KeyCode> table, uint32_t code);
+
+// The VST 3 virtual key code of IPlugView::onKeyDown as a key; nullopt for keys the editor never uses.
+std::optional<Key> keyFromHostKeyCode(int16_t keyCode);
 // Control, Alt or Command among the host's modifier flags.
 bool hostModifiersHaveCtrlOrAlt(int16_t modifiers);
 bool hostModifiersHaveShift(int16_t modifiers);
-
-// Private window messages, sent by the accessible object.
-// wParam: control index. lParam: unused. Result 0.
-inline constexpr uint32_t kMsgActivateControl = 0x8051;
-// wParam: knob index 0 to 2. lParam: the address Editor::armControlValue returned. Result 1 when the
-// knob was set, 0 when the message was refused.
-inline constexpr uint32_t kMsgSetControlValue = 0x8052;
 
 }  // namespace lumeokit

@@ -11,14 +11,9 @@ namespace lumeokit {
 
 class Editor;
 
-// WinEvent ids, with the values the platform uses.
-enum class WinEvent : uint32_t {
-    kFocus = 0x8005,
-    kReorder = 0x8004,
-    kStateChange = 0x800A,
-    kNameChange = 0x800C,
-    kValueChange = 0x800E,
-};
+// What assistive technology is told has changed: the focused control, the set of controls, a
+// control's state, name or value.
+enum class AccessEvent { kFocus, kReorder, kStateChange, kNameChange, kValueChange };
 
 class EditorPlatform {
 public:
@@ -44,7 +39,7 @@ public:
     // Requests a full repaint without erasing; nothing without a window.
     virtual void repaint() = 0;
     // Raises an accessibility event on the client area of the window; nothing without a window.
-    virtual void notify(WinEvent event, int32_t child) = 0;
+    virtual void notify(AccessEvent event, int32_t child) = 0;
     virtual void takeFocus() = 0;
     // The window exists and has the keyboard focus.
     virtual bool hasKeyboardFocus() const = 0;
@@ -55,7 +50,7 @@ public:
     virtual bool shiftHeld() const = 0;
     // Opens a web address (a build constant) in the user's browser, owned by the window.
     virtual void openAddress(const char* address) = 0;
-    // The native window handle (HWND on Windows) that owns dialogs; null without a window.
+    // The native window handle that owns dialogs; null without a window.
     virtual void* windowHandle() const = 0;
 };
 

@@ -3,13 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "editor/editor_view.h"
 #include "lumeo_parameter.h"
 #include "pluginterfaces/vst/vstspeaker.h"
-#if defined(_WIN32)
-#include "editor/win32/editor_view.h"
-#elif defined(__linux__)
-#include "editor/linux/editor_view.h"
-#endif
 
 namespace lumeokit {
 
@@ -55,16 +51,9 @@ tresult PLUGIN_API Plugin::getParamStringByValue(Vst::ParamID id, Vst::ParamValu
     return parameter->writeText(value, string) ? kResultOk : kInvalidArgument;
 }
 
-// The editor is a Win32 window on Windows and an X11 window on Linux; other platforms get no view.
 IPlugView* PLUGIN_API Plugin::createView(FIDString name) {
     if (!name || std::strcmp(name, "editor") != 0) return nullptr;
-#if defined(_WIN32)
-    return win32::createEditorView(*this, unknownCast());
-#elif defined(__linux__)
-    return x11::createEditorView(*this, unknownCast(), *helpLauncher_);
-#else
-    return nullptr;
-#endif
+    return createEditorView(*this, unknownCast(), *helpLauncher_);
 }
 
 }  // namespace lumeokit

@@ -15,7 +15,7 @@ void Plugin::redo() { history_.redo(); }
 
 void Plugin::showHelp(void* owner, int32_t topic) {
     if (topic == kReportIssue)
-        helpLauncher_->openAddress(product::kReportUrl);
+        helpLauncher_->openAddress(owner, product::kReportUrl);
     else
         helpLauncher_->showGuide(owner);
 }

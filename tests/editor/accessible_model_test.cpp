@@ -285,7 +285,7 @@ TEST_F(AccessibleModelTest, SelectingTakesTheFocusOfEnabledControlsOnly) {
     EXPECT_TRUE(ui().focusCuesVisible);
     EXPECT_EQ(log.focusRequests, 1);
     ASSERT_EQ(log.events.size(), 1u);
-    EXPECT_EQ(log.events[0], std::make_pair(WinEvent::kFocus, 2));
+    EXPECT_EQ(log.events[0], std::make_pair(AccessEvent::kFocus, 2));
 
     for (ChildId id : {kChildSelf, 7, kNotAChild})
         EXPECT_EQ(accessible().select(kSelectTakeFocus, id), SelectOutcome::kInvalidChild) << id;

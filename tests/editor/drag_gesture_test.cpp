@@ -80,8 +80,8 @@ const Interruption kInterruptions[] = {
     {"wheel over the dragged knob", [](Editor& e) { e.applyWheel(3, kDecayCentre); }},
     {"wheel over another knob", [](Editor& e) { e.applyWheel(-2, kMixCentre); }},
     {"host wheel", [](Editor& e) { e.onWheel(1); }},
-    {"arrow key", [](Editor& e) { e.handleKey(keys::kUp, false, false); }},
-    {"Home", [](Editor& e) { e.handleKey(keys::kHome, false, false); }},
+    {"arrow key", [](Editor& e) { e.handleKey(Key::kUp, false, false); }},
+    {"Home", [](Editor& e) { e.handleKey(Key::kHome, false, false); }},
     {"End from the host", [](Editor& e) { e.onKeyDown(0, 9, 0); }},
     {"typed value on the dragged knob",
      [](Editor& e) {
@@ -92,7 +92,7 @@ const Interruption kInterruptions[] = {
     {"arrow key on a knob focused by a screen reader",
      [](Editor& e) {
          e.focusControl(kControlLowCut);
-         e.handleKey(keys::kUp, false, false);
+         e.handleKey(Key::kUp, false, false);
      }},
     {"a second press on another knob", [](Editor& e) { e.pointerPressed(kMixCentre); }},
 };
@@ -122,7 +122,7 @@ TEST_F(DragGestureTest, EscapeAfterAnInterruptedDragLeavesNoHistory) {
     editor->pointerMoved({180, 175});
     editor->applyWheel(1, kDecayCentre);
     editor->pointerMoved({180, 135});
-    EXPECT_TRUE(editor->handleKey(keys::kEscape, false, false));
+    EXPECT_TRUE(editor->handleKey(Key::kEscape, false, false));
     editor->endDrag();  // the capture change that follows
 
     EXPECT_TRUE(wellFormed(handler.events));
@@ -142,7 +142,7 @@ TEST_F(DragGestureTest, AnActivationDuringADragEndsItFirst) {
     EXPECT_TRUE(editor->ui().menuOpen);
     EXPECT_EQ(editor->ui().dragIndex, kNoControl);
     editor->pointerMoved({180, 100});  // the button is still down, but the drag is over
-    EXPECT_TRUE(editor->handleKey(keys::kEscape, false, false)) << "closes the menu";
+    EXPECT_TRUE(editor->handleKey(Key::kEscape, false, false)) << "closes the menu";
     editor->endDrag();
 
     EXPECT_TRUE(wellFormed(handler.events));

@@ -23,7 +23,7 @@ using testing::FakeModel;
 using testing::FakePlatform;
 using testing::PlatformLog;
 using Calls = std::vector<std::string>;
-using Events = std::vector<std::pair<WinEvent, int32_t>>;
+using Events = std::vector<std::pair<AccessEvent, int32_t>>;
 
 int parentWindow;
 
@@ -63,7 +63,7 @@ protected:
     void press(PointF p) { editor->pointerPressed(p); }
     void move(PointF p) { editor->pointerMoved(p); }
     void release() { editor->endDrag(); }
-    bool key(int vk, bool shift = false) { return editor->handleKey(vk, false, shift); }
+    bool key(Key k, bool shift = false) { return editor->handleKey(k, false, shift); }
     void openMenu() {
         editor->activateControl(kControlHelp);
         ASSERT_TRUE(ui().menuOpen);
@@ -142,7 +142,7 @@ TEST_F(EditorInputTest, EscapeDuringADragRestoresTheStartValueAsOneGesture) {
     press(kMixCentre);
     move({104, 303});
     EXPECT_NEAR(mix(), 0.8, 1e-9);
-    EXPECT_TRUE(key(keys::kEscape));
+    EXPECT_TRUE(key(Key::kEscape));
     EXPECT_EQ(mix(), 0.3);
     EXPECT_EQ(ui().dragIndex, kNoControl);
     EXPECT_EQ(log.captureReleases, 1);
@@ -151,7 +151,7 @@ TEST_F(EditorInputTest, EscapeDuringADragRestoresTheStartValueAsOneGesture) {
     release();
     EXPECT_EQ(mix(), 0.3) << "the drag is over";
     EXPECT_EQ(model.calls.size(), 4u);
-    EXPECT_FALSE(key(keys::kEscape)) << "Escape without drag or menu is not handled";
+    EXPECT_FALSE(key(Key::kEscape)) << "Escape without drag or menu is not handled";
 }
 
 TEST_F(EditorInputTest, WheelChangesTheKnobUnderThePointerOrElseTheFocusedOne) {
@@ -161,7 +161,7 @@ TEST_F(EditorInputTest, WheelChangesTheKnobUnderThePointerOrElseTheFocusedOne) {
     EXPECT_NEAR(mix(), 0.51, 1e-12);
     EXPECT_EQ(ui().focusIndex, kControlMix);
     EXPECT_FALSE(ui().focusCuesVisible);
-    EXPECT_EQ(log.events.back(), std::make_pair(WinEvent::kFocus, 2));
+    EXPECT_EQ(log.events.back(), std::make_pair(AccessEvent::kFocus, 2));
     platform->shift = true;
     editor->applyWheel(-2, kMixCentre);
     EXPECT_NEAR(mix(), 0.508, 1e-12);
@@ -225,35 +225,35 @@ TEST_F(EditorInputTest, ANonFiniteWheelDistanceChangesNothing) {
 
 TEST_F(EditorInputTest, KeysOnAKnobStepItOneGesturePerPress) {
     const struct {
-        int vk;
+        Key key;
         bool shift;
         bool handled;
         double expected;
     } cases[] = {
-        {keys::kUp, false, true, 0.51},   {keys::kRight, false, true, 0.51}, {keys::kDown, false, true, 0.49},
-        {keys::kLeft, true, true, 0.499}, {keys::kUp, true, true, 0.501},    {keys::kHome, false, true, 0.0},
-        {keys::kEnd, false, true, 1.0},   {0x21 /* Page Up */, false, false, 0.5},
-        {keys::kReturn, false, false, 0.5}, {keys::kSpace, false, false, 0.5},
+        {Key::kUp, false, true, 0.51},   {Key::kRight, false, true, 0.51}, {Key::kDown, false, true, 0.49},
+        {Key::kLeft, true, true, 0.499}, {Key::kUp, true, true, 0.501},    {Key::kHome, false, true, 0.0},
+        {Key::kEnd, false, true, 1.0},   {Key::kOther /* Page Up */, false, false, 0.5},
+        {Key::kReturn, false, false, 0.5}, {Key::kSpace, false, false, 0.5},
     };
     ui().focusIndex = kControlDecay;
     for (const auto& c : cases) {
         decay() = 0.5;
         ui().focusCuesVisible = false;
         clearLogs();
-        EXPECT_EQ(key(c.vk, c.shift), c.handled) << c.vk;
-        EXPECT_NEAR(decay(), c.expected, 1e-12) << c.vk;
+        EXPECT_EQ(key(c.key, c.shift), c.handled) << static_cast<int>(c.key);
+        EXPECT_NEAR(decay(), c.expected, 1e-12) << static_cast<int>(c.key);
         EXPECT_EQ(ui().focusCuesVisible, c.handled) << "handled keys show the focus cues";
         if (c.handled) {
             EXPECT_EQ(model.calls, (Calls{"begin 2", "change 2", "end 2"}));
         }
     }
     decay() = 0.5;
-    EXPECT_FALSE(editor->handleKey(keys::kUp, true, false)) << "Control or Alt: never handled";
+    EXPECT_FALSE(editor->handleKey(Key::kUp, true, false)) << "Control or Alt: never handled";
     EXPECT_EQ(decay(), 0.5);
     ui().focusIndex = kNoControl;
-    EXPECT_FALSE(key(keys::kUp));
+    EXPECT_FALSE(key(Key::kUp));
     ui().focusIndex = kControlHelp;
-    EXPECT_FALSE(key(keys::kUp)) << "arrows on a button";
+    EXPECT_FALSE(key(Key::kUp)) << "arrows on a button";
 }
 
 TEST_F(EditorInputTest, TabCyclesTheMainControlsSkippingUnavailableHistoryButtons) {
@@ -261,7 +261,7 @@ TEST_F(EditorInputTest, TabCyclesTheMainControlsSkippingUnavailableHistoryButton
         ui().focusIndex = from;
         std::vector<ControlIndex> seen;
         for (int i = 0; i < count; ++i) {
-            EXPECT_TRUE(key(keys::kTab, shift));
+            EXPECT_TRUE(key(Key::kTab, shift));
             seen.push_back(ui().focusIndex);
         }
         return seen;
@@ -275,14 +275,14 @@ TEST_F(EditorInputTest, TabCyclesTheMainControlsSkippingUnavailableHistoryButton
     EXPECT_EQ(tabs(kNoControl, true, 1), (Order{4}));
     EXPECT_EQ(tabs(kControlLowCut, false, 4), (Order{3, 4, 5, 0}));
     EXPECT_EQ(tabs(kControlDecay, true, 3), (Order{5, 4, 3}));
-    EXPECT_EQ(log.events.back(), std::make_pair(WinEvent::kFocus, 4));
+    EXPECT_EQ(log.events.back(), std::make_pair(AccessEvent::kFocus, 4));
 
     model.redoable = false;
     openMenu();
     EXPECT_EQ(tabs(ui().focusIndex, false, 1), (Order{0})) << "Tab closes the menu and goes on from Help";
     EXPECT_FALSE(ui().menuOpen);
     press(kDecayCentre);
-    EXPECT_TRUE(key(keys::kTab));
+    EXPECT_TRUE(key(Key::kTab));
     EXPECT_EQ(ui().dragIndex, kNoControl) << "Tab ends a drag";
     EXPECT_EQ(model.calls.back(), "end 2");
 }
@@ -291,26 +291,26 @@ TEST_F(EditorInputTest, ArrowKeysMoveAmongTheUsableMenuRows) {
     const struct {
         UpdateStatus status;
         ControlIndex from;
-        int vk;
+        Key key;
         ControlIndex expected;
     } cases[] = {
-        {UpdateStatus::UpToDate, 6, keys::kUp, 9},        {UpdateStatus::UpToDate, 9, keys::kDown, 6},
-        {UpdateStatus::Idle, 9, keys::kDown, 6},          {UpdateStatus::Idle, 6, keys::kDown, 7},
-        {UpdateStatus::UpdateAvailable, 9, keys::kDown, 11}, {UpdateStatus::UpdateAvailable, 11, keys::kDown, 6},
-        {UpdateStatus::UpdateAvailable, 6, keys::kUp, 11}, {UpdateStatus::Checking, 7, keys::kDown, 9},
-        {UpdateStatus::Checking, 9, keys::kUp, 7},        {UpdateStatus::Failed, 5, keys::kDown, 7},
+        {UpdateStatus::UpToDate, 6, Key::kUp, 9},        {UpdateStatus::UpToDate, 9, Key::kDown, 6},
+        {UpdateStatus::Idle, 9, Key::kDown, 6},          {UpdateStatus::Idle, 6, Key::kDown, 7},
+        {UpdateStatus::UpdateAvailable, 9, Key::kDown, 11}, {UpdateStatus::UpdateAvailable, 11, Key::kDown, 6},
+        {UpdateStatus::UpdateAvailable, 6, Key::kUp, 11}, {UpdateStatus::Checking, 7, Key::kDown, 9},
+        {UpdateStatus::Checking, 9, Key::kUp, 7},        {UpdateStatus::Failed, 5, Key::kDown, 7},
     };
     openMenu();
     for (const auto& c : cases) {
         ui().updateStatus = c.status;
         ui().focusIndex = c.from;
-        EXPECT_TRUE(key(c.vk));
+        EXPECT_TRUE(key(c.key));
         EXPECT_EQ(ui().focusIndex, c.expected) << static_cast<int>(c.status) << " from " << c.from;
     }
     ui().updateStatus = UpdateStatus::Idle;
     ui().focusIndex = kControlReportIssue;
-    EXPECT_FALSE(key(keys::kLeft)) << "other keys in the menu are not handled";
-    EXPECT_TRUE(key(keys::kReturn));
+    EXPECT_FALSE(key(Key::kLeft)) << "other keys in the menu are not handled";
+    EXPECT_TRUE(key(Key::kReturn));
     EXPECT_EQ(model.calls.back(), "help 1");
     EXPECT_FALSE(ui().menuOpen);
 }
@@ -320,13 +320,13 @@ TEST_F(EditorInputTest, OpeningTheMenuFocusesUserGuideAndEscapeGoesBackToHelp) {
     press(kHelpCentre);
     EXPECT_TRUE(ui().menuOpen);
     EXPECT_EQ(ui().focusIndex, kControlUserGuide);
-    EXPECT_EQ(log.events, (Events{{WinEvent::kFocus, 6}, {WinEvent::kFocus, 7}, {WinEvent::kReorder, 0}}))
+    EXPECT_EQ(log.events, (Events{{AccessEvent::kFocus, 6}, {AccessEvent::kFocus, 7}, {AccessEvent::kReorder, 0}}))
         << "the click's focus, then the menu's";
     clearLogs();
-    EXPECT_TRUE(key(keys::kEscape));
+    EXPECT_TRUE(key(Key::kEscape));
     EXPECT_FALSE(ui().menuOpen);
     EXPECT_EQ(ui().focusIndex, kControlHelp);
-    EXPECT_EQ(log.events, (Events{{WinEvent::kFocus, 6}, {WinEvent::kReorder, 0}}));
+    EXPECT_EQ(log.events, (Events{{AccessEvent::kFocus, 6}, {AccessEvent::kReorder, 0}}));
     press(kHelpCentre);
     press(kHelpCentre);
     EXPECT_FALSE(ui().menuOpen) << "Help again closes it";
@@ -417,14 +417,14 @@ TEST_F(EditorInputTest, CheckForUpdatesFromDownloadMovesFocusAndDropsTheOldResul
     EXPECT_TRUE(ui().menuOpen) << "the menu stays open";
     EXPECT_EQ(ui().updateStatus, UpdateStatus::Checking);
     EXPECT_EQ(controlCount(ui()), 10) << "the Download row is gone, and no status row while checking";
-    EXPECT_EQ(log.events, (Events{{WinEvent::kFocus, 9}, {WinEvent::kReorder, 0}, {WinEvent::kStateChange, 9}}));
+    EXPECT_EQ(log.events, (Events{{AccessEvent::kFocus, 9}, {AccessEvent::kReorder, 0}, {AccessEvent::kStateChange, 9}}));
     EXPECT_FALSE(isEnabled(ui(), model, kControlCheckUpdates));
 
     services.scheduler.runPending();
     editor->pollTick();
     EXPECT_EQ(ui().updateStatus, UpdateStatus::Failed);
     ui().focusIndex = kControlAbout;
-    EXPECT_TRUE(key(keys::kDown));
+    EXPECT_TRUE(key(Key::kDown));
     EXPECT_EQ(ui().focusIndex, kControlUserGuide) << "the status row is passed over";
 }
 
@@ -448,7 +448,7 @@ TEST_F(EditorInputTest, LosingTheFocusCancelsACheckAndClosesTheMenuButNotTheAbou
     EXPECT_EQ(ui().updateStatus, UpdateStatus::Idle);
     EXPECT_EQ(editor->updateChecker().poll(), UpdateStatus::Idle) << "the running check was dropped";
     EXPECT_EQ(ui().focusIndex, kControlHelp) << "the row is gone: the focus is back on Help";
-    EXPECT_EQ(log.events, (Events{{WinEvent::kReorder, 0}})) << "no focus event while another window has it";
+    EXPECT_EQ(log.events, (Events{{AccessEvent::kReorder, 0}})) << "no focus event while another window has it";
     platform->keyboardFocus = true;
     services.scheduler.runPending();
     editor->pollTick();
@@ -462,7 +462,7 @@ TEST_F(EditorInputTest, LosingTheFocusCancelsACheckAndClosesTheMenuButNotTheAbou
 
 TEST_F(EditorInputTest, AFocusLeftOnAMenuRowComesBackOnHelpAndStillActs) {
     openMenu();
-    EXPECT_TRUE(key(keys::kDown));
+    EXPECT_TRUE(key(Key::kDown));
     ASSERT_EQ(ui().focusIndex, kControlReportIssue);
     platform->keyboardFocus = false;
     editor->focusLost();
@@ -473,11 +473,11 @@ TEST_F(EditorInputTest, AFocusLeftOnAMenuRowComesBackOnHelpAndStillActs) {
     const AccessibleModel answers(*editor);
     EXPECT_EQ(answers.focusedChild(), kControlHelp + 1);
     EXPECT_LE(*answers.focusedChild(), answers.childCount());
-    EXPECT_TRUE(key(keys::kReturn));
+    EXPECT_TRUE(key(Key::kReturn));
     EXPECT_TRUE(ui().menuOpen) << "Enter acts on the focused Help button";
 
     // Closing the window with a row focused leaves an existing control for the next window too.
-    EXPECT_TRUE(key(keys::kDown));
+    EXPECT_TRUE(key(Key::kDown));
     editor->removed();
     EXPECT_EQ(ui().focusIndex, kControlHelp);
     EXPECT_EQ(editor->attached(&parentWindow, kPlatformTypeHWND), kResultOk);
@@ -492,33 +492,33 @@ TEST_F(EditorInputTest, EveryChangeOfFocusOrOfTheControlsIsAnnounced) {
         std::function<void()> act;
         Events told;
     } steps[] = {
-        {"focus arrives", [&] { editor->focusGained(); }, {{WinEvent::kFocus, 1}}},
+        {"focus arrives", [&] { editor->focusGained(); }, {{AccessEvent::kFocus, 1}}},
         {"Help's default action", [&] { editor->activateControl(kControlHelp); },
-         {{WinEvent::kFocus, 7}, {WinEvent::kReorder, 0}}},
-        {"Down", [&] { key(keys::kDown); }, {{WinEvent::kFocus, 8}}},
-        {"Tab out of the menu", [&] { key(keys::kTab); }, {{WinEvent::kReorder, 0}, {WinEvent::kFocus, 1}}},
+         {{AccessEvent::kFocus, 7}, {AccessEvent::kReorder, 0}}},
+        {"Down", [&] { key(Key::kDown); }, {{AccessEvent::kFocus, 8}}},
+        {"Tab out of the menu", [&] { key(Key::kTab); }, {{AccessEvent::kReorder, 0}, {AccessEvent::kFocus, 1}}},
         {"Help again", [&] { editor->activateControl(kControlHelp); },
-         {{WinEvent::kFocus, 7}, {WinEvent::kReorder, 0}}},
+         {{AccessEvent::kFocus, 7}, {AccessEvent::kReorder, 0}}},
         {"a refused check", [&] {
              services.scheduler.accepts = false;
              editor->activateControl(kControlCheckUpdates);
              services.scheduler.accepts = true;
          },
-         {{WinEvent::kReorder, 0}, {WinEvent::kStateChange, 9}}},
+         {{AccessEvent::kReorder, 0}, {AccessEvent::kStateChange, 9}}},
         {"a check that runs", [&] { editor->activateControl(kControlCheckUpdates); },
-         {{WinEvent::kReorder, 0}, {WinEvent::kStateChange, 9}}},
+         {{AccessEvent::kReorder, 0}, {AccessEvent::kStateChange, 9}}},
         {"its end", [&] {
              services.scheduler.runPending();
              editor->pollTick();
          },
-         {{WinEvent::kReorder, 0}, {WinEvent::kNameChange, 11}}},
-        {"About", [&] { editor->activateControl(kControlAbout); }, {{WinEvent::kFocus, 7}, {WinEvent::kReorder, 0}}},
-        {"Escape", [&] { key(keys::kEscape); }, {{WinEvent::kFocus, 6}, {WinEvent::kReorder, 0}}},
-        {"Help by click", [&] { press(kHelpCentre); }, {{WinEvent::kFocus, 6}, {WinEvent::kFocus, 7}, {WinEvent::kReorder, 0}}},
+         {{AccessEvent::kReorder, 0}, {AccessEvent::kNameChange, 11}}},
+        {"About", [&] { editor->activateControl(kControlAbout); }, {{AccessEvent::kFocus, 7}, {AccessEvent::kReorder, 0}}},
+        {"Escape", [&] { key(Key::kEscape); }, {{AccessEvent::kFocus, 6}, {AccessEvent::kReorder, 0}}},
+        {"Help by click", [&] { press(kHelpCentre); }, {{AccessEvent::kFocus, 6}, {AccessEvent::kFocus, 7}, {AccessEvent::kReorder, 0}}},
         {"User guide", [&] { editor->activateControl(kControlUserGuide); },
-         {{WinEvent::kFocus, 6}, {WinEvent::kReorder, 0}}},
-        {"Help by Enter", [&] { key(keys::kReturn); }, {{WinEvent::kFocus, 7}, {WinEvent::kReorder, 0}}},
-        {"a click beside the menu", [&] { press(kEmptyHeader); }, {{WinEvent::kFocus, 6}, {WinEvent::kReorder, 0}}},
+         {{AccessEvent::kFocus, 6}, {AccessEvent::kReorder, 0}}},
+        {"Help by Enter", [&] { key(Key::kReturn); }, {{AccessEvent::kFocus, 7}, {AccessEvent::kReorder, 0}}},
+        {"a click beside the menu", [&] { press(kEmptyHeader); }, {{AccessEvent::kFocus, 6}, {AccessEvent::kReorder, 0}}},
     };
     for (const auto& s : steps) {
         clearLogs();
@@ -538,7 +538,7 @@ TEST_F(EditorInputTest, OpeningAboutFocusesItsCloseButtonAndAnnouncesIt) {
     EXPECT_EQ(ui().focusIndex, kControlCloseAbout);
     EXPECT_EQ(ui().updateStatus, UpdateStatus::Idle);
     EXPECT_EQ(log.focusRequests, focusRequests + 1);
-    EXPECT_EQ(log.events, (Events{{WinEvent::kFocus, 7}, {WinEvent::kReorder, 0}}));
+    EXPECT_EQ(log.events, (Events{{AccessEvent::kFocus, 7}, {AccessEvent::kReorder, 0}}));
 }
 
 TEST_F(EditorInputTest, AboutPanelPressesCloseOutsideTheBoxOnlyAndLinksLeaveItOpen) {
@@ -562,7 +562,7 @@ TEST_F(EditorInputTest, AboutPanelPressesCloseOutsideTheBoxOnlyAndLinksLeaveItOp
         EXPECT_FALSE(ui().aboutOpen);
         EXPECT_EQ(ui().focusIndex, kControlHelp);
         EXPECT_EQ(ui().hoverIndex, kNoControl);
-        EXPECT_EQ(log.events, (Events{{WinEvent::kFocus, 6}, {WinEvent::kReorder, 0}}));
+        EXPECT_EQ(log.events, (Events{{AccessEvent::kFocus, 6}, {AccessEvent::kReorder, 0}}));
         openAbout();
     }
     press({311, 187});
@@ -573,25 +573,25 @@ TEST_F(EditorInputTest, KeysWithTheAboutPanelOpen) {
     openAbout();
     std::vector<ControlIndex> order;
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(key(keys::kTab));
+        EXPECT_TRUE(key(Key::kTab));
         order.push_back(ui().focusIndex);
     }
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(key(keys::kTab, true));
+        EXPECT_TRUE(key(Key::kTab, true));
         order.push_back(ui().focusIndex);
     }
     EXPECT_EQ(order, (std::vector<ControlIndex>{7, 8, 6, 8, 7, 6}));
     ui().focusIndex = kControlPluginPage;
-    EXPECT_TRUE(key(keys::kSpace));
+    EXPECT_TRUE(key(Key::kSpace));
     EXPECT_EQ(log.openedAddresses, (std::vector<std::string>{product::kProductPageUrl}));
     decay() = 0.5;
     ui().focusIndex = kControlDecay;
-    EXPECT_TRUE(key(keys::kUp)) << "every key is taken while the panel is open";
+    EXPECT_TRUE(key(Key::kUp)) << "every key is taken while the panel is open";
     EXPECT_EQ(decay(), 0.5);
-    EXPECT_TRUE(key(keys::kTab));
+    EXPECT_TRUE(key(Key::kTab));
     EXPECT_EQ(ui().focusIndex, kControlWebsite) << "a focus outside the panel is taken as its first entry";
-    EXPECT_FALSE(editor->handleKey(keys::kEscape, true, false));
-    EXPECT_TRUE(key(keys::kEscape));
+    EXPECT_FALSE(editor->handleKey(Key::kEscape, true, false));
+    EXPECT_TRUE(key(Key::kEscape));
     EXPECT_FALSE(ui().aboutOpen);
     EXPECT_EQ(ui().focusIndex, kControlHelp);
 }
@@ -689,10 +689,12 @@ TEST_F(EditorInputTest, ControlValueMessagesReadOnlyTheArmedSlot) {
 TEST(HostKeys, CodesMapOntoTheKeysTheEditorHandles) {
     const struct {
         int16_t code;
-        int vk;
-    } cases[] = {{2, 0x09}, {4, 0x0D}, {6, 0x1B}, {7, 0x20}, {9, 0x23},  {10, 0x24}, {11, 0x25},
-                 {12, 0x26}, {13, 0x27}, {14, 0x28}, {19, 0x0D}, {0, 0}, {1, 0}, {3, 0}, {15, 0}, {-1, 0}};
-    for (const auto& c : cases) EXPECT_EQ(virtualKeyFromHostKeyCode(c.code), c.vk) << c.code;
+        std::optional<Key> key;
+    } cases[] = {{2, Key::kTab},    {4, Key::kReturn},  {6, Key::kEscape},  {7, Key::kSpace},
+                 {9, Key::kEnd},    {10, Key::kHome},   {11, Key::kLeft},   {12, Key::kUp},
+                 {13, Key::kRight}, {14, Key::kDown},   {19, Key::kReturn}, {0, std::nullopt},
+                 {1, std::nullopt}, {3, std::nullopt},  {15, std::nullopt}, {-1, std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(keyFromHostKeyCode(c.code), c.key) << c.code;
     EXPECT_TRUE(hostModifiersHaveShift(1));
     EXPECT_FALSE(hostModifiersHaveCtrlOrAlt(1));
     for (int16_t m : {2, 4, 8, 0xE}) EXPECT_TRUE(hostModifiersHaveCtrlOrAlt(m));

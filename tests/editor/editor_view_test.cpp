@@ -241,11 +241,11 @@ TEST_F(EditorViewTest, AttachFailsCleanlyWithoutGraphicsArtworkOrWindow) {
 }
 
 TEST_F(EditorViewTest, FirstTickAnnouncesEveryValueAndLaterTicksOnlyChanges) {
-    using Events = std::vector<std::pair<WinEvent, int32_t>>;
+    using Events = std::vector<std::pair<AccessEvent, int32_t>>;
     ASSERT_TRUE(attach());
     editor->pollTick();
-    EXPECT_EQ(log.events, (Events{{WinEvent::kValueChange, 1}, {WinEvent::kValueChange, 2},
-                                  {WinEvent::kValueChange, 3}}));
+    EXPECT_EQ(log.events, (Events{{AccessEvent::kValueChange, 1}, {AccessEvent::kValueChange, 2},
+                                  {AccessEvent::kValueChange, 3}}));
     EXPECT_EQ(log.repaints, 1);
 
     editor->pollTick();
@@ -254,7 +254,7 @@ TEST_F(EditorViewTest, FirstTickAnnouncesEveryValueAndLaterTicksOnlyChanges) {
 
     model.values[kLowCutId] = 0.25;
     editor->pollTick();
-    EXPECT_EQ(log.events.back(), std::make_pair(WinEvent::kValueChange, 3));
+    EXPECT_EQ(log.events.back(), std::make_pair(AccessEvent::kValueChange, 3));
     EXPECT_EQ(log.events.size(), 4u);
     EXPECT_EQ(log.repaints, 2);
 
@@ -330,7 +330,7 @@ TEST_F(EditorViewTest, RemovalEndsTheDragAndDropsEverything) {
 }
 
 TEST(EditorUpdatePollTest, AFinishedCheckIsAdoptedOnceAndAnnounced) {
-    using Events = std::vector<std::pair<WinEvent, int32_t>>;
+    using Events = std::vector<std::pair<AccessEvent, int32_t>>;
     orvex::updates::testing::FakePlatform services;
     services.transport.answers = false;  // the request fails, so the check ends as Failed
     FakeModel model;
@@ -352,7 +352,7 @@ TEST(EditorUpdatePollTest, AFinishedCheckIsAdoptedOnceAndAnnounced) {
     services.scheduler.runPending();
     editor->pollTick();
     EXPECT_EQ(editor->ui().updateStatus, UpdateStatus::Failed);
-    EXPECT_EQ(log.events, (Events{{WinEvent::kReorder, 0}, {WinEvent::kNameChange, 11}}));
+    EXPECT_EQ(log.events, (Events{{AccessEvent::kReorder, 0}, {AccessEvent::kNameChange, 11}}));
     EXPECT_EQ(log.repaints, 1);
 
     editor->pollTick();

@@ -74,7 +74,7 @@ inline std::unique_ptr<Artwork> fakeArtwork(std::vector<int>* decoded = nullptr,
 
 // Everything the editor asked of the window system, in order.
 struct PlatformLog {
-    std::vector<std::pair<WinEvent, int32_t>> events;
+    std::vector<std::pair<AccessEvent, int32_t>> events;
     int repaints = 0;
     int windowsCreated = 0;
     int windowsDestroyed = 0;
@@ -123,7 +123,7 @@ public:
     void repaint() override {
         if (window_) ++log_.repaints;
     }
-    void notify(WinEvent event, int32_t child) override {
+    void notify(AccessEvent event, int32_t child) override {
         if (window_) log_.events.push_back({event, child});
     }
     void takeFocus() override { ++log_.focusRequests; }

@@ -72,9 +72,9 @@ TEST_F(GuidePanelTest, ThePanelIsModalAndClosesBackToHelp) {
         void (*close)(Editor&);
     };
     const Closing ways[] = {
-        {"Escape", [](Editor& e) { e.handleKey(keys::kEscape, false, false); }},
-        {"Enter", [](Editor& e) { e.handleKey(keys::kReturn, false, false); }},
-        {"Space", [](Editor& e) { e.handleKey(keys::kSpace, false, false); }},
+        {"Escape", [](Editor& e) { e.handleKey(Key::kEscape, false, false); }},
+        {"Enter", [](Editor& e) { e.handleKey(Key::kReturn, false, false); }},
+        {"Space", [](Editor& e) { e.handleKey(Key::kSpace, false, false); }},
         {"close button", [](Editor& e) { e.pointerPressed({kGuideCloseRect.x + 12, kGuideCloseRect.y + 12}); }},
         {"press outside the box", [](Editor& e) { e.pointerPressed({kGuideBox.x + 4, kGuideBox.y + kGuideBox.h + 4}); }},
     };
@@ -82,8 +82,8 @@ TEST_F(GuidePanelTest, ThePanelIsModalAndClosesBackToHelp) {
         SCOPED_TRACE(way.name);
         openGuide();
         model.calls.clear();
-        EXPECT_TRUE(editor->handleKey(keys::kUp, false, false));
-        EXPECT_TRUE(editor->handleKey(keys::kTab, false, true));
+        EXPECT_TRUE(editor->handleKey(Key::kUp, false, false));
+        EXPECT_TRUE(editor->handleKey(Key::kTab, false, true));
         EXPECT_EQ(ui().focusIndex, kControlCloseGuide);
         editor->applyWheel(1, kMixCentre);
         EXPECT_EQ(editor->onWheel(1), kResultFalse);
@@ -107,7 +107,7 @@ TEST_F(GuidePanelTest, WindowsKeepsTheModelsOwnGuideWindow) {
 
 TEST(GuideLines, EveryWordInOrderWithinTheWidthAndOneEmptyLineBetweenParagraphs) {
     std::u16string expected;
-    for (const wchar_t* c = kUserGuideText; *c; ++c) expected += static_cast<char16_t>(*c);
+    for (const char* c = kUserGuideText; *c; ++c) expected += static_cast<char16_t>(*c);
     for (size_t width : {20u, 52u}) {
         std::u16string joined;
         bool previousEmpty = true;

@@ -52,7 +52,7 @@ Event end(ParamId id) { return {Kind::End, id, 0.0}; }
 
 class FakeLauncher : public HelpLauncher {
 public:
-    void openAddress(const char* address) override { opened.push_back(address); }
+    void openAddress(void*, const char* address) override { opened.push_back(address); }
     void showGuide(void* owner) override { guideOwners.push_back(owner); }
     std::vector<std::string> opened;
     std::vector<void*> guideOwners;
@@ -404,7 +404,7 @@ TEST_F(HistoryFixture, ShowHelpOpensReportPageForTopicOneAndTheGuideOtherwise) {
     EXPECT_EQ(launcher.opened[0].rfind("https://", 0), 0u);
     EXPECT_EQ(launcher.guideOwners, (std::vector<void*>{&owner, nullptr}));
     EXPECT_EQ(std::size(kUserGuideText) - 1, 548u);
-    EXPECT_EQ(std::wstring(kUserGuideTitle), L"Lumeo user guide");
+    EXPECT_EQ(std::string(kUserGuideTitle), "Lumeo user guide");
 }
 
 #if !defined(_WIN32)
@@ -424,7 +424,7 @@ TEST(PlatformHelpLauncher, StartsXdgOpenWithTheAddressAsItsOnlyArgument) {
     const char* path = std::getenv("PATH");
     const std::string oldPath = path ? path : "";
     setenv("PATH", (std::string(dir) + ":" + oldPath).c_str(), 1);
-    platformHelpLauncher().openAddress(product::kReportUrl);
+    platformHelpLauncher().openAddress(nullptr, product::kReportUrl);
     setenv("PATH", oldPath.c_str(), 1);
 
     std::ifstream in;

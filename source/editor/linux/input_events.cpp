@@ -17,15 +17,11 @@ constexpr int kDoubleClickPixels = 4;
 constexpr xcb_button_t kWheelUp = 4;
 constexpr xcb_button_t kWheelDown = 5;
 
-// The X keysyms the editor answers to, as the virtual keys its rules are written in.
-struct KeysymKey {
-    xcb_keysym_t keysym;
-    int virtualKey;
-};
-constexpr KeysymKey kKeys[] = {
-    {0xFF09, keys::kTab},  {0xFE20, keys::kTab},   {0xFF0D, keys::kReturn}, {0xFF8D, keys::kReturn},
-    {0xFF1B, keys::kEscape}, {0x0020, keys::kSpace}, {0xFF50, keys::kHome},   {0xFF57, keys::kEnd},
-    {0xFF51, keys::kLeft}, {0xFF52, keys::kUp},    {0xFF53, keys::kRight},  {0xFF54, keys::kDown},
+// The X keysyms the editor has rules for; the others go on to the host.
+constexpr KeyCode kKeys[] = {
+    {0xFF09, Key::kTab},    {0xFE20, Key::kTab},   {0xFF0D, Key::kReturn}, {0xFF8D, Key::kReturn},
+    {0xFF1B, Key::kEscape}, {0x0020, Key::kSpace}, {0xFF50, Key::kHome},   {0xFF57, Key::kEnd},
+    {0xFF51, Key::kLeft},   {0xFF52, Key::kUp},    {0xFF53, Key::kRight},  {0xFF54, Key::kDown},
 };
 constexpr xcb_keysym_t kShiftLeft = 0xFFE1;
 constexpr xcb_keysym_t kShiftRight = 0xFFE2;
@@ -115,11 +111,8 @@ void InputEvents::keyPressed(X11Platform& p, const xcb_key_press_event_t& e) {
         p.shift_ = true;
     } else {
         p.shift_ = shiftIn(e.state);
-        for (const KeysymKey& k : kKeys)
-            if (k.keysym == keysym) {
-                used = p.editor_->handleKey(k.virtualKey, ctrlOrAltIn(e.state), p.shift_);
-                break;
-            }
+        if (const std::optional<Key> key = keyFor(kKeys, keysym))
+            used = p.editor_->handleKey(*key, ctrlOrAltIn(e.state), p.shift_);
     }
     p.keysUsed_[e.detail] = used;
     if (!used) passOn(p, e);

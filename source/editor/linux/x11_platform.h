@@ -37,14 +37,14 @@ public:
     void resizeWindow(int width, int height) override;
     void repaint() override { paintPending_ = window_ != 0; }
     // Linux has no accessibility events for windows outside the host toolkit's tree.
-    void notify(WinEvent, int32_t) override {}
+    void notify(AccessEvent, int32_t) override {}
     void takeFocus() override;
     bool hasKeyboardFocus() const override { return window_ && focused_; }
     void releaseCaptureIfHeld() override;
-    // Pointer, Shift and links (input_events.cpp).
+    // Pointer and Shift (input_events.cpp).
     void captureMouse() override;
     bool shiftHeld() const override { return shift_; }
-    void openAddress(const char* address) override { links_.openAddress(address); }
+    void openAddress(const char* address) override { links_.openAddress(windowHandle(), address); }
     void* windowHandle() const override;
 
     // From the host's run loop.

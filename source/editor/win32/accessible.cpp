@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "editor/editor_input.h"
+#include "input_messages.h"
 
 namespace lumeokit {
 
@@ -222,7 +222,7 @@ HRESULT STDMETHODCALLTYPE Accessible::accDoDefaultAction(VARIANT child) {
     const HWND hwnd = window();
     if (!target || !hwnd) return E_INVALIDARG;
     // Synchronous, through the same path as a click, so it opens menus and records history alike.
-    SendMessageW(hwnd, kMsgActivateControl, static_cast<WPARAM>(*target), 0);
+    SendMessageW(hwnd, win32::kMsgActivateControl, static_cast<WPARAM>(*target), 0);
     return S_OK;
 }
 
@@ -239,7 +239,7 @@ HRESULT STDMETHODCALLTYPE Accessible::put_accValue(VARIANT child, BSTR value) {
     const double* slot = editorRef_->armControlValue(*normalized);
     // A valid text the editor still refuses (a knob is held): the call did not do what it asked.
     const LRESULT taken =
-        SendMessageW(hwnd, kMsgSetControlValue, static_cast<WPARAM>(id - 1), reinterpret_cast<LPARAM>(slot));
+        SendMessageW(hwnd, win32::kMsgSetControlValue, static_cast<WPARAM>(id - 1), reinterpret_cast<LPARAM>(slot));
     return taken ? S_OK : E_FAIL;
 }
 

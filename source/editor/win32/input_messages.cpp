@@ -1,9 +1,6 @@
 #include "input_messages.h"
 
-#include <shellapi.h>
 #include <windowsx.h>
-
-#include <string>
 
 #include "editor/editor.h"
 #include "win32_platform.h"
@@ -18,6 +15,13 @@ PointF clientDesignPoint(const Editor& editor, LPARAM lParam) {
 }
 
 bool keyDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
+
+// The virtual keys the editor has rules for; every other key is Key::kOther.
+constexpr KeyCode kKeys[] = {
+    {VK_TAB, Key::kTab},   {VK_RETURN, Key::kReturn}, {VK_ESCAPE, Key::kEscape}, {VK_SPACE, Key::kSpace},
+    {VK_END, Key::kEnd},   {VK_HOME, Key::kHome},     {VK_LEFT, Key::kLeft},     {VK_UP, Key::kUp},
+    {VK_RIGHT, Key::kRight}, {VK_DOWN, Key::kDown},
+};
 
 void askForLeaveNotification(HWND window) {
     TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
@@ -54,8 +58,8 @@ bool handleInputMessage(Editor& editor, HWND window, UINT message, WPARAM wParam
         }
         case WM_KEYDOWN:
             if (wParam > kHighestVirtualKey) return false;
-            return editor.handleKey(static_cast<int>(wParam), keyDown(VK_CONTROL) || keyDown(VK_MENU),
-                                    keyDown(VK_SHIFT));
+            return editor.handleKey(keyFor(kKeys, static_cast<uint32_t>(wParam)).value_or(Key::kOther),
+                                    keyDown(VK_CONTROL) || keyDown(VK_MENU), keyDown(VK_SHIFT));
         case WM_CHAR:
             // Their key-down already acted; the characters must not reach the host as typing.
             return wParam == '\t' || wParam == '\r' || wParam == ' ';
@@ -74,12 +78,5 @@ void Win32Platform::captureMouse() {
 }
 
 bool Win32Platform::shiftHeld() const { return keyDown(VK_SHIFT); }
-
-void Win32Platform::openAddress(const char* address) {
-    // Addresses are ASCII build constants, so widening each character is the whole conversion.
-    const std::string narrow(address);
-    const std::wstring wide(narrow.begin(), narrow.end());
-    ShellExecuteW(hwnd_, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
 
 }  // namespace lumeokit::win32

@@ -20,9 +20,13 @@ HINSTANCE moduleContaining(const void* address) {
     return module;
 }
 
+// The WinEvent of each AccessEvent, in the enum's order.
+constexpr DWORD kWinEvents[] = {EVENT_OBJECT_FOCUS, EVENT_OBJECT_REORDER, EVENT_OBJECT_STATECHANGE,
+                                EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE};
+
 }  // namespace
 
-Win32Platform::Win32Platform() {
+Win32Platform::Win32Platform(HelpLauncher& links) : links_(links) {
     Gdiplus::GdiplusStartupInput input;  // version 1, no debug callback, background thread
     if (Gdiplus::GdiplusStartup(&gdiplusToken_, &input, nullptr) != Gdiplus::Ok) gdiplusToken_ = 0;
 }
@@ -69,8 +73,8 @@ void Win32Platform::repaint() {
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void Win32Platform::notify(WinEvent event, int32_t child) {
-    if (hwnd_) NotifyWinEvent(static_cast<DWORD>(event), hwnd_, OBJID_CLIENT, child);
+void Win32Platform::notify(AccessEvent event, int32_t child) {
+    if (hwnd_) NotifyWinEvent(kWinEvents[static_cast<size_t>(event)], hwnd_, OBJID_CLIENT, child);
 }
 
 void Win32Platform::takeFocus() {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "editor/editor_platform.h"
+#include "plugin/help_launcher.h"
 #include "pluginterfaces/gui/iplugview.h"
 
 namespace lumeokit::win32 {
@@ -12,8 +13,9 @@ inline constexpr const wchar_t* kWindowClassName = L"OrvexLumeoEditor014";
 
 class Win32Platform : public EditorPlatform {
 public:
-    // Starts GDI+ (a failure only shows when attaching).
-    Win32Platform();
+    // Starts GDI+ (a failure only shows when attaching). Web addresses open through the launcher,
+    // which outlives the platform.
+    explicit Win32Platform(HelpLauncher& links);
     ~Win32Platform() override;
 
     const char* platformType() const override { return Steinberg::kPlatformTypeHWND; }
@@ -26,14 +28,14 @@ public:
     bool hasWindow() const override { return hwnd_ != nullptr; }
     void resizeWindow(int width, int height) override;
     void repaint() override;
-    void notify(WinEvent event, int32_t child) override;
+    void notify(AccessEvent event, int32_t child) override;
     void takeFocus() override;
     bool hasKeyboardFocus() const override;
     void releaseCaptureIfHeld() override;
-    // Pointer, Shift and shell (input_messages.cpp).
+    // Pointer and Shift (input_messages.cpp).
     void captureMouse() override;
     bool shiftHeld() const override;
-    void openAddress(const char* address) override;
+    void openAddress(const char* address) override { links_.openAddress(hwnd_, address); }
     void* windowHandle() const override { return hwnd_; }
 
     HWND window() const { return hwnd_; }
@@ -42,6 +44,7 @@ private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
+    HelpLauncher& links_;
     ULONG_PTR gdiplusToken_ = 0;
     HINSTANCE moduleInstance_ = nullptr;
     HWND hwnd_ = nullptr;

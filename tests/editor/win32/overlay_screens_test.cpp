@@ -20,6 +20,12 @@ using lumeo_wine::Screenshot;
 
 constexpr int kWidth = 360, kHeight = 510;
 
+// No link is followed in these screens.
+struct NoLinks final : HelpLauncher {
+    void openAddress(void*, const char*) override {}
+    void showGuide(void*) override {}
+};
+
 class OverlayScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,7 +37,7 @@ protected:
         host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 700, nullptr,
                                nullptr, wc.hInstance, nullptr);
         ASSERT_NE(host, nullptr) << "no window could be created: is an X display running (xvfb-run)?";
-        editor = owned(new Editor(model, nullptr, std::make_unique<win32::Win32Platform>()));
+        editor = owned(new Editor(model, nullptr, std::make_unique<win32::Win32Platform>(links)));
         ASSERT_EQ(editor->attached(host, kPlatformTypeHWND), kResultOk) << "artwork resources linked into the test";
         window = FindWindowExW(host, nullptr, win32::kWindowClassName, nullptr);
         ASSERT_NE(window, nullptr);
@@ -43,6 +49,7 @@ protected:
     }
 
     testing::FakeModel model;
+    NoLinks links;
     IPtr<Editor> editor;
     HWND host = nullptr;
     HWND window = nullptr;

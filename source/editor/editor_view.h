@@ -1,14 +1,14 @@
-// The plug-in's editor view on Linux.
+// The plug-in's editor view. Each platform's backend defines it; the build takes the target's.
 #pragma once
 
 #include "plugin/editor_model.h"
 #include "plugin/help_launcher.h"
 #include "pluginterfaces/gui/iplugview.h"
 
-namespace lumeokit::x11 {
+namespace lumeokit {
 
 // A new editor with one reference, for the model of owner (which it keeps alive); its links open
 // through the launcher.
 Steinberg::IPlugView* createEditorView(EditorModel& model, Steinberg::FUnknown* owner, HelpLauncher& links);
 
-}  // namespace lumeokit::x11
+}  // namespace lumeokit

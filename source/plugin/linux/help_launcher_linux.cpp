@@ -1,5 +1,6 @@
-// Linux: web pages through xdg-open, started directly (no shell) with an argument vector. The editor
-// shows the guide as a panel of its own here, so there is no window to open for it.
+// Linux: web pages through xdg-open, started directly (no shell) with an argument vector; no window
+// of ours owns what it shows. The editor shows the guide as a panel of its own here, so there is no
+// window to open for it.
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -7,7 +8,7 @@
 
 #include <cerrno>
 
-#include "help_launcher.h"
+#include "plugin/help_launcher.h"
 
 extern char** environ;
 
@@ -19,7 +20,7 @@ public:
     // Through a short-lived middle child that starts xdg-open and ends at once: we collect the middle
     // child here, and xdg-open, orphaned, is collected by the system when it ends. No finished child
     // stays behind in the host, and the host's SIGCHLD handling is left as it is.
-    void openAddress(const char* address) override {
+    void openAddress(void*, const char* address) override {
         char program[] = "xdg-open";
         char* argv[] = {program, const_cast<char*>(address), nullptr};
         const pid_t middle = fork();

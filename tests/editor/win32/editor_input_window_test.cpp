@@ -367,4 +367,14 @@ TEST_F(EditorInputWindowTest, MenuAndAboutScreenshotsAndTheirLinks) {
     EXPECT_TRUE(closeTo(shot().rgb(kHeaderProbe.x, kHeaderProbe.y), kMenuPanel, 2)) << "Escape closed the panel";
 }
 
+// The report page takes the links' one route: through the shell, owned by the editor window.
+TEST_F(EditorInputWindowTest, TheReportPageOpensThroughTheShellOwnedByTheEditorWindow) {
+    click(338, 16);   // Help
+    click(200, 146);  // Report an issue
+    ASSERT_EQ(shellCalls.size(), 1u);
+    const std::string report = lumeokit::product::kReportUrl;
+    EXPECT_EQ(shellCalls[0].file, std::wstring(report.begin(), report.end()));
+    EXPECT_EQ(shellCalls[0].owner, window);
+}
+
 }  // namespace

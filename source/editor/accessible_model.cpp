@@ -43,13 +43,13 @@ std::optional<std::u16string> AccessibleModel::value(ChildId id) const {
     return controlValueText(knob, editor_.model().getNormalized(kControlToParam[knob]));
 }
 
-std::optional<int32_t> AccessibleModel::role(ChildId id) const {
+std::optional<AccessRole> AccessibleModel::role(ChildId id) const {
     if (!isValidChild(id)) return std::nullopt;
-    if (id == kChildSelf) return msaa::kRolePane;
-    if (isKnob(id)) return msaa::kRoleDial;
-    if (id <= kLastMainChild) return msaa::kRolePushButton;
-    if (editor_.ui().aboutOpen) return id == kFirstOverlayChild ? msaa::kRolePushButton : msaa::kRoleLink;
-    return id == kStatusChild ? msaa::kRoleStaticText : msaa::kRoleMenuItem;
+    if (id == kChildSelf) return AccessRole::kPane;
+    if (isKnob(id)) return AccessRole::kDial;
+    if (id <= kLastMainChild) return AccessRole::kPushButton;
+    if (editor_.ui().aboutOpen) return id == kFirstOverlayChild ? AccessRole::kPushButton : AccessRole::kLink;
+    return id == kStatusChild ? AccessRole::kStaticText : AccessRole::kMenuItem;
 }
 
 std::optional<uint32_t> AccessibleModel::state(ChildId id) const {
@@ -60,18 +60,18 @@ std::optional<uint32_t> AccessibleModel::state(ChildId id) const {
 
     uint32_t state = 0;
     if (id != kChildSelf && id != kStatusChild) {
-        state = msaa::kStateFocusable;
+        state = access_state::kFocusable;
         const bool unavailable = ui.aboutOpen ? underPanel
                                               : (id == kUndoChild && !model.canUndo()) ||
                                                     (id == kRedoChild && !model.canRedo()) ||
                                                     (id == kCheckUpdatesChild &&
                                                      ui.updateStatus == UpdateStatus::Checking);
-        if (unavailable) state |= msaa::kStateUnavailable;
+        if (unavailable) state |= access_state::kUnavailable;
     }
     if (!hasWindow() || underPanel)
-        state |= msaa::kStateInvisible;
+        state |= access_state::kInvisible;
     else if (id - 1 == ui.focusIndex && editor_.platform().hasKeyboardFocus())
-        state |= msaa::kStateFocused;
+        state |= access_state::kFocused;
     return state;
 }
 
@@ -108,10 +108,10 @@ std::optional<ChildId> AccessibleModel::childAt(int x, int y, int clientWidth, i
     return hitTest(editor_.ui(), designX, designY) + 1;
 }
 
-SelectOutcome AccessibleModel::select(uint32_t flags, ChildId id) {
+SelectOutcome AccessibleModel::select(bool takeFocus, ChildId id) {
     UiState& ui = editor_.ui();
     if (id <= kChildSelf || id > controlCount(ui)) return SelectOutcome::kInvalidChild;
-    if (!(flags & msaa::kSelectTakeFocus)) return SelectOutcome::kNotSupported;
+    if (!takeFocus) return SelectOutcome::kNotSupported;
     if (!isEnabled(ui, editor_.model(), id - 1)) return SelectOutcome::kDone;
     ui.focusCuesVisible = true;
     editor_.focusControl(id - 1);

@@ -1,7 +1,7 @@
 // What assistive technology is told about the editor for its mode at the moment of asking: which
 // children exist, their names, values, roles, states, places and default actions, and what taking
-// focus, a default action or a typed value would do. Computed from the editor's state on every call;
-// the platform's accessibility constants are carried as the plain integers they stand for.
+// focus, a default action or a typed value would do. Computed from the editor's state on every call,
+// in the editor's own roles and states, which the platform's accessible object translates.
 #pragma once
 
 #include <cstdint>
@@ -21,23 +21,15 @@ using ChildId = int32_t;
 inline constexpr ChildId kChildSelf = 0;
 inline constexpr ChildId kNotAChild = -1;
 
-namespace msaa {
+enum class AccessRole { kPane, kDial, kPushButton, kLink, kStaticText, kMenuItem };
 
-inline constexpr int32_t kRolePane = 0x10;
-inline constexpr int32_t kRoleDial = 0x31;
-inline constexpr int32_t kRolePushButton = 0x2B;
-inline constexpr int32_t kRoleLink = 0x1E;
-inline constexpr int32_t kRoleStaticText = 0x29;
-inline constexpr int32_t kRoleMenuItem = 0x0C;
-
-inline constexpr uint32_t kStateUnavailable = 0x1;
-inline constexpr uint32_t kStateFocused = 0x4;
-inline constexpr uint32_t kStateInvisible = 0x8000;
-inline constexpr uint32_t kStateFocusable = 0x100000;
-
-inline constexpr uint32_t kSelectTakeFocus = 0x1;
-
-}  // namespace msaa
+// A child's state is a combination of these flags.
+namespace access_state {
+inline constexpr uint32_t kUnavailable = 1u << 0;
+inline constexpr uint32_t kFocused = 1u << 1;
+inline constexpr uint32_t kInvisible = 1u << 2;
+inline constexpr uint32_t kFocusable = 1u << 3;
+}  // namespace access_state
 
 // Pixels of the client area: left, top, width, height.
 struct PixelRect {
@@ -67,7 +59,7 @@ public:
     std::optional<std::u16string> name(ChildId id) const;
     // Knobs only; nullopt for every other child.
     std::optional<std::u16string> value(ChildId id) const;
-    std::optional<int32_t> role(ChildId id) const;
+    std::optional<AccessRole> role(ChildId id) const;
     std::optional<uint32_t> state(ChildId id) const;
     // "Open" for Help, "Press" for the other buttons and items; nullopt for the client area, the
     // knobs, the status row and ids beyond the mode.
@@ -83,8 +75,9 @@ public:
     // size or without a window.
     std::optional<ChildId> childAt(int x, int y, int clientWidth, int clientHeight) const;
 
-    // Takes the focus as a click does, showing the focus cues; refused for disabled controls.
-    SelectOutcome select(uint32_t flags, ChildId id);
+    // Takes the focus as a click does, showing the focus cues, when the client asked to take it;
+    // refused for disabled controls.
+    SelectOutcome select(bool takeFocus, ChildId id);
     // The control a default action activates; nullopt when the child has none now (disabled, absent,
     // without a window).
     std::optional<ControlIndex> defaultActionTarget(ChildId id) const;

@@ -16,13 +16,13 @@ using namespace Steinberg;
 using testing::FakeModel;
 using testing::FakePlatform;
 using testing::PlatformLog;
-using namespace msaa;
+using namespace access_state;
 
 int parentWindow;
 
-constexpr uint32_t kF = kStateFocusable;
-constexpr uint32_t kU = kStateUnavailable;
-constexpr uint32_t kI = kStateInvisible;
+constexpr uint32_t kF = kFocusable;
+constexpr uint32_t kU = kUnavailable;
+constexpr uint32_t kI = kInvisible;
 
 // The editor's modes as a client meets them.
 enum class Mode { kPlain, kMenuIdle, kMenuChecking, kMenuUpToDate, kMenuFailed, kMenuUpdateAvailable, kAbout };
@@ -125,22 +125,22 @@ TEST_F(AccessibleModelTest, RolesFollowTheMode) {
     const struct {
         Mode mode;
         ChildId id;
-        std::optional<int32_t> role;
+        std::optional<AccessRole> role;
     } cases[] = {
-        {Mode::kPlain, 0, kRolePane},
-        {Mode::kPlain, 1, kRoleDial},
-        {Mode::kPlain, 3, kRoleDial},
-        {Mode::kPlain, 4, kRolePushButton},
-        {Mode::kPlain, 6, kRolePushButton},
+        {Mode::kPlain, 0, AccessRole::kPane},
+        {Mode::kPlain, 1, AccessRole::kDial},
+        {Mode::kPlain, 3, AccessRole::kDial},
+        {Mode::kPlain, 4, AccessRole::kPushButton},
+        {Mode::kPlain, 6, AccessRole::kPushButton},
         {Mode::kPlain, 7, std::nullopt},
-        {Mode::kMenuIdle, 7, kRoleMenuItem},
-        {Mode::kMenuIdle, 10, kRoleMenuItem},
-        {Mode::kMenuUpToDate, 11, kRoleStaticText},
-        {Mode::kMenuUpdateAvailable, 12, kRoleMenuItem},
-        {Mode::kAbout, 2, kRoleDial},
-        {Mode::kAbout, 7, kRolePushButton},
-        {Mode::kAbout, 8, kRoleLink},
-        {Mode::kAbout, 9, kRoleLink},
+        {Mode::kMenuIdle, 7, AccessRole::kMenuItem},
+        {Mode::kMenuIdle, 10, AccessRole::kMenuItem},
+        {Mode::kMenuUpToDate, 11, AccessRole::kStaticText},
+        {Mode::kMenuUpdateAvailable, 12, AccessRole::kMenuItem},
+        {Mode::kAbout, 2, AccessRole::kDial},
+        {Mode::kAbout, 7, AccessRole::kPushButton},
+        {Mode::kAbout, 8, AccessRole::kLink},
+        {Mode::kAbout, 9, AccessRole::kLink},
         {Mode::kAbout, 10, std::nullopt},
         {Mode::kPlain, kNotAChild, std::nullopt},
     };
@@ -190,7 +190,7 @@ TEST_F(AccessibleModelTest, TheFocusedControlIsFocusedOnlyWhileTheWindowHasTheKe
     EXPECT_EQ(accessible().state(2), kF);
     EXPECT_EQ(accessible().focusedChild(), std::nullopt);
     platform->keyboardFocus = true;
-    EXPECT_EQ(accessible().state(2), kF | kStateFocused);
+    EXPECT_EQ(accessible().state(2), kF | kFocused);
     EXPECT_EQ(accessible().state(1), kF);
     EXPECT_EQ(accessible().focusedChild(), 2);
     ui().focusIndex = kNoControl;
@@ -272,15 +272,15 @@ TEST_F(AccessibleModelTest, HitTestingGivesTheChildUnderAClientPixel) {
 
 TEST_F(AccessibleModelTest, SelectingTakesTheFocusOfEnabledControlsOnly) {
     log.events.clear();
-    EXPECT_EQ(accessible().select(kSelectTakeFocus, 5), SelectOutcome::kDone);  // nothing to redo
+    EXPECT_EQ(accessible().select(true, 5), SelectOutcome::kDone);  // nothing to redo
     EXPECT_EQ(ui().focusIndex, kNoControl);
     EXPECT_FALSE(ui().focusCuesVisible);
     EXPECT_TRUE(log.events.empty());
 
-    EXPECT_EQ(accessible().select(0x2, 2), SelectOutcome::kNotSupported);  // selection alone
+    EXPECT_EQ(accessible().select(false, 2), SelectOutcome::kNotSupported);  // selection alone
     EXPECT_EQ(ui().focusIndex, kNoControl);
 
-    EXPECT_EQ(accessible().select(kSelectTakeFocus | 0x2, 2), SelectOutcome::kDone);
+    EXPECT_EQ(accessible().select(true, 2), SelectOutcome::kDone);
     EXPECT_EQ(ui().focusIndex, kControlMix);
     EXPECT_TRUE(ui().focusCuesVisible);
     EXPECT_EQ(log.focusRequests, 1);
@@ -288,12 +288,12 @@ TEST_F(AccessibleModelTest, SelectingTakesTheFocusOfEnabledControlsOnly) {
     EXPECT_EQ(log.events[0], std::make_pair(AccessEvent::kFocus, 2));
 
     for (ChildId id : {kChildSelf, 7, kNotAChild})
-        EXPECT_EQ(accessible().select(kSelectTakeFocus, id), SelectOutcome::kInvalidChild) << id;
+        EXPECT_EQ(accessible().select(true, id), SelectOutcome::kInvalidChild) << id;
 
     enter(Mode::kAbout);
-    EXPECT_EQ(accessible().select(kSelectTakeFocus, 1), SelectOutcome::kDone);
+    EXPECT_EQ(accessible().select(true, 1), SelectOutcome::kDone);
     EXPECT_EQ(ui().focusIndex, kControlMix);
-    EXPECT_EQ(accessible().select(kSelectTakeFocus, 8), SelectOutcome::kDone);
+    EXPECT_EQ(accessible().select(true, 8), SelectOutcome::kDone);
     EXPECT_EQ(ui().focusIndex, kControlWebsite);
 }
 
@@ -346,7 +346,7 @@ TEST_F(AccessibleModelTest, WithoutAWindowTheStateStillAnswers) {
     EXPECT_EQ(accessible().childCount(), 0);
     EXPECT_EQ(accessible().name(11), u"You're up to date.");
     EXPECT_EQ(accessible().value(1), u"3.0 s");
-    EXPECT_EQ(accessible().role(11), kRoleStaticText);
+    EXPECT_EQ(accessible().role(11), AccessRole::kStaticText);
     EXPECT_EQ(accessible().state(11), kI);
     EXPECT_EQ(accessible().state(1), kF | kI);
     EXPECT_EQ(accessible().state(0), kI);
@@ -355,7 +355,7 @@ TEST_F(AccessibleModelTest, WithoutAWindowTheStateStillAnswers) {
     EXPECT_EQ(accessible().focusedChild(), std::nullopt);
     EXPECT_EQ(accessible().defaultActionTarget(6), std::nullopt);
     EXPECT_EQ(accessible().valueFromText(1, u"3"), std::nullopt);
-    EXPECT_EQ(accessible().select(kSelectTakeFocus, 2), SelectOutcome::kDone);
+    EXPECT_EQ(accessible().select(true, 2), SelectOutcome::kDone);
     EXPECT_EQ(ui().focusIndex, kControlMix);
     EXPECT_EQ(log.focusRequests, 0);
 }

@@ -35,6 +35,33 @@ HRESULT putInteger(const std::optional<Integer>& value, VARIANT* out) {
     return S_OK;
 }
 
+// The MSAA role of each AccessRole, in the enum's order.
+constexpr LONG kRoles[] = {ROLE_SYSTEM_PANE,       ROLE_SYSTEM_DIAL,       ROLE_SYSTEM_PUSHBUTTON,
+                           ROLE_SYSTEM_LINK,       ROLE_SYSTEM_STATICTEXT, ROLE_SYSTEM_MENUITEM};
+
+std::optional<LONG> msaaRole(std::optional<AccessRole> role) {
+    if (!role) return std::nullopt;
+    return kRoles[static_cast<size_t>(*role)];
+}
+
+// The MSAA state bit of each of the model's state flags.
+struct StateBit {
+    uint32_t flag;
+    LONG msaa;
+};
+constexpr StateBit kStateBits[] = {{access_state::kUnavailable, STATE_SYSTEM_UNAVAILABLE},
+                                   {access_state::kFocused, STATE_SYSTEM_FOCUSED},
+                                   {access_state::kInvisible, STATE_SYSTEM_INVISIBLE},
+                                   {access_state::kFocusable, STATE_SYSTEM_FOCUSABLE}};
+
+std::optional<LONG> msaaState(std::optional<uint32_t> state) {
+    if (!state) return std::nullopt;
+    LONG bits = 0;
+    for (const StateBit& b : kStateBits)
+        if (*state & b.flag) bits |= b.msaa;
+    return bits;
+}
+
 HRESULT noText(BSTR* out) {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -136,13 +163,13 @@ HRESULT STDMETHODCALLTYPE Accessible::get_accDescription(VARIANT, BSTR* descript
 HRESULT STDMETHODCALLTYPE Accessible::get_accRole(VARIANT child, VARIANT* role) {
     if (!role) return E_POINTER;
     VariantInit(role);
-    return putInteger(answers().role(childOf(child)), role);
+    return putInteger(msaaRole(answers().role(childOf(child))), role);
 }
 
 HRESULT STDMETHODCALLTYPE Accessible::get_accState(VARIANT child, VARIANT* state) {
     if (!state) return E_POINTER;
     VariantInit(state);
-    return putInteger(answers().state(childOf(child)), state);
+    return putInteger(msaaState(answers().state(childOf(child))), state);
 }
 
 HRESULT STDMETHODCALLTYPE Accessible::get_accHelp(VARIANT, BSTR* help) { return noText(help); }
@@ -174,7 +201,7 @@ HRESULT STDMETHODCALLTYPE Accessible::get_accDefaultAction(VARIANT child, BSTR* 
 }
 
 HRESULT STDMETHODCALLTYPE Accessible::accSelect(long flags, VARIANT child) {
-    switch (answers().select(static_cast<uint32_t>(flags), childOf(child))) {
+    switch (answers().select((flags & SELFLAG_TAKEFOCUS) != 0, childOf(child))) {
         case SelectOutcome::kInvalidChild: return E_INVALIDARG;
         case SelectOutcome::kNotSupported: return S_FALSE;
         default: return S_OK;

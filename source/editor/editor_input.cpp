@@ -255,7 +255,7 @@ bool Editor::keyOnFocusedControl(Key key, bool shift) {
         case Key::kRight: setKnobValue(f, v + step); return true;
         case Key::kDown:
         case Key::kLeft: setKnobValue(f, v - step); return true;
-        default: return false;  // Enter and Space on a knob, Page Up and Down among them
+        default: return false;  // Enter, Space and the keys without a rule of their own, on a knob
     }
 }
 

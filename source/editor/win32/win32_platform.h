@@ -35,7 +35,7 @@ public:
     // Pointer and Shift (input_messages.cpp).
     void captureMouse() override;
     bool shiftHeld() const override;
-    void openAddress(const char* address) override { links_.openAddress(hwnd_, address); }
+    void openAddress(const char* address) override { links_.openAddress(windowHandle(), address); }
     void* windowHandle() const override { return hwnd_; }
 
     HWND window() const { return hwnd_; }

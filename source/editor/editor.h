@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "control_model.h"
+#include "control_value_slot.h"
 #include "editor_input.h"
 #include "editor_platform.h"
 #include "painter.h"
@@ -80,13 +81,9 @@ public:
     void closeAbout();
     void closeGuide();
 
-    // Setting a knob by a request that carries only integers, as a backend's accessible object sends
-    // it. The address is only ever read when it is the one armControlValue handed out: the sender
-    // stores the value here, sends the request with the returned address at once, and its receiver
-    // disarms the slot whatever it decides. Any other address, from this process or another, is
-    // refused unread.
-    const double* armControlValue(double value);
-    // The request's handling: true when the knob was set.
+    // Setting a knob by a request that carries only integers, through the editor's ControlValueSlot:
+    // the sender arms it, the request's handling takes it and is true when the knob was set.
+    const double* armControlValue(double value) { return controlValueSlot_.arm(value); }
     bool receiveControlValue(uintptr_t index, intptr_t address);
 
     // The view's size, which the painter draws at from the window's top-left corner.
@@ -150,8 +147,7 @@ private:
     orvex::updates::Session updateChecker_;
     Painter painter_;
     std::unique_ptr<Artwork> artwork_;
-    double pendingControlValue_ = 0.0;
-    bool pendingControlValueArmed_ = false;
+    ControlValueSlot controlValueSlot_;
 };
 
 }  // namespace lumeokit

@@ -299,18 +299,11 @@ tresult PLUGIN_API Editor::onKeyDown(char16, int16 keyCode, int16 modifiers) {
                                                                                                       : kResultFalse;
 }
 
-const double* Editor::armControlValue(double value) {
-    pendingControlValue_ = value;
-    pendingControlValueArmed_ = true;
-    return &pendingControlValue_;
-}
-
 bool Editor::receiveControlValue(uintptr_t index, intptr_t address) {
-    const bool ours = pendingControlValueArmed_ && address == reinterpret_cast<intptr_t>(&pendingControlValue_);
-    pendingControlValueArmed_ = false;
-    if (!ours || index >= static_cast<uintptr_t>(kKnobCount) || ui_.aboutOpen || ui_.guideOpen || dragging())
+    const std::optional<double> value = controlValueSlot_.take(address);
+    if (!value || index >= static_cast<uintptr_t>(kKnobCount) || ui_.aboutOpen || ui_.guideOpen || dragging())
         return false;
-    setKnobValue(static_cast<ControlIndex>(index), pendingControlValue_);
+    setKnobValue(static_cast<ControlIndex>(index), *value);
     return true;
 }
 

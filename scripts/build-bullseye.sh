@@ -1,17 +1,17 @@
 #!/bin/sh
 # build-bullseye.sh BUILD_DIR [TARGET...]: configures BUILD_DIR with this machine's CMake and builds
 # TARGET (default: the module) with the compiler, C library and -dev packages of a Debian 11 root
-# (made once under build/, scripts/bullseye-root.sh). In a mount namespace of its own, the source
-# tree, the VST 3 SDK and libcurl's newer headers (the module loads libcurl at run time, so only its
-# declarations count) appear inside the root at their paths outside, and CMake's own files, which
-# its compiler checks compile.
+# (made once by scripts/bullseye-root.sh at LUMEO_BULLSEYE_ROOT, by default build/bullseye-root).
+# In a mount namespace of its own, the source tree, the VST 3 SDK and libcurl's newer headers (the
+# module loads libcurl at run time, so only its declarations count) appear inside the root at their
+# paths outside, and CMake's own files, which its compiler checks compile.
 set -e
 build=$1
 [ -n "$build" ] || { echo "usage: $0 BUILD_DIR [TARGET...]" >&2; exit 2; }
 shift
 [ $# -gt 0 ] || set -- lumeo_module
 source=$(cd "$(dirname "$0")/.." && pwd)
-root=$source/build/bullseye-root
+root=${LUMEO_BULLSEYE_ROOT:-$source/build/bullseye-root}
 "$source/scripts/bullseye-root.sh" "$root"
 sdk=/usr/share/juce
 curl_headers=/usr/include/x86_64-linux-gnu/curl

@@ -22,9 +22,9 @@ linux: deps
 # lends this one to its clones.
 BULLSEYE := build/bullseye
 BULLSEYE_ROOT ?= $(abspath build/bullseye-root)
+BULLSEYE_BUILD = LUMEO_BULLSEYE_ROOT=$(BULLSEYE_ROOT) JOBS=$(JOBS) scripts/build-bullseye.sh $(BULLSEYE)
 linux-release: deps
-	LUMEO_BULLSEYE_ROOT=$(BULLSEYE_ROOT) JOBS=$(JOBS) scripts/build-bullseye.sh $(BULLSEYE) \
-	  lumeo_packages installed-module-probe
+	$(BULLSEYE_BUILD) lumeo_packages
 
 win: deps
 	cmake -S . -B $(WIN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
@@ -47,8 +47,10 @@ test-hosts: linux
 	/usr/bin/python3 tests/hosts/ardour_editor_test.py "$(LINUX)/Orvex Lumeo.vst3"
 
 # The Linux release files on Debian 11, in the root they were built in: the package installs there with
-# dpkg, and its module loads, processes audio, draws its editor and asks for no newer glibc than 2.31.
-test-debian11: linux-release
+# dpkg, and its module loads, processes audio, draws its editor and asks for no newer glibc than 2.31;
+# the update check, built there too, works through its libcurl.
+test-debian11: deps
+	$(BULLSEYE_BUILD) lumeo_packages installed-module-probe updates_e2e_test updates_unload_e2e_test
 	tests/module/debian11_test.sh $(BULLSEYE_ROOT) $(BULLSEYE)
 
 # Everything CI runs: both builds natively and under Wine, the native suite under ASan and UBSan, and

@@ -3,8 +3,9 @@
 # Debian 11 system takes them, in the Debian 11 root ROOT: the Debian package installs with dpkg,
 # which finds every package it depends on there; the installed module asks for no glibc newer than
 # Debian 11's 2.31 and no C++ runtime, loads, processes audio and draws its editor on an X server of
-# the root's own; and the package removes without a trace. As root (chroot), in namespaces of its
-# own, so the root's X server and processes end with the test.
+# the root's own; and the package removes without a trace. Then the update check, built there too,
+# runs end to end through Debian 11's libcurl 7.74. As root (chroot), in namespaces of its own, so
+# the root's X server and processes end with the test.
 set -e
 fail() {
   echo "debian11_test: $*" >&2
@@ -34,6 +35,8 @@ mkdir -p "$root$source" "$pictures"
 unshare --mount --net --ipc --pid --fork sh -e -c '
   root=$1 source=$2
   shift 2
+  # The root made a mount point, so that unshare in it can make its mounts private.
+  mount --bind "$root" "$root"
   mount --bind "$source" "$root$source"
   mount -t proc proc "$root/proc"
   exec chroot "$root" sh -e -c "$@"
@@ -46,9 +49,11 @@ unshare --mount --net --ipc --pid --fork sh -e -c '
   sh "$source/tests/module/check_linux_needs.sh" "$module" 2.31
   dpkg --purge "$package"
   if [ -e "$bundle" ]; then echo "$bundle is left after dpkg --purge" >&2; exit 1; fi
+  sh "$source/tests/updates/e2e/run_e2e.sh" "$build/tests/updates/updates_e2e_test" native \
+    "$build/tests/updates/updates_unload_e2e_test"
 ' sh "$deb" "$package" "$module" "$bundle" "$build" "$source" "$pictures" ||
   fail "the release files failed on Debian 11 (above)"
 for picture in snapshot-1x.png snapshot-2x.png; do
   [ -s "$pictures/$picture" ] || fail "the editor drew no $picture on Debian 11"
 done
-echo "debian11_test: $package installs, loads, processes, draws its editor and removes on Debian 11"
+echo "debian11_test: $package installs, loads, processes, draws its editor and removes on Debian 11, and the update check works there"

@@ -48,10 +48,12 @@ test-hosts: linux
 
 # The Linux release files on Debian 11, in the root they were built in: the package installs there with
 # dpkg, and its module loads, processes audio, draws its editor and asks for no newer glibc than 2.31;
-# the update check, built there too, works through its libcurl.
+# the update check, built there too, works through its libcurl. The package as the native one is
+# checked here too (its Depends, lintian).
 test-debian11: deps
 	$(BULLSEYE_BUILD) lumeo_packages installed-module-probe updates_e2e_test updates_unload_e2e_test
 	tests/module/debian11_test.sh $(BULLSEYE_ROOT) $(BULLSEYE)
+	PYTHONDONTWRITEBYTECODE=1 python3 tests/module/debian_package_test.py $(BULLSEYE)/dist/*.deb "$(BULLSEYE)/Orvex Lumeo.vst3"
 
 # Everything CI runs: both builds natively and under Wine, the native suite under ASan and UBSan, and
 # the Linux release files on Debian 11.

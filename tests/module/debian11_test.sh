@@ -31,7 +31,6 @@ pictures=$build/debian11-snapshots
 rm -rf "$pictures"
 mkdir -p "$root$source" "$pictures"
 
-# A package left by an earlier run that stopped half-way goes first.
 unshare --mount --net --ipc --pid --fork sh -e -c '
   root=$1 source=$2
   shift 2
@@ -42,6 +41,7 @@ unshare --mount --net --ipc --pid --fork sh -e -c '
   exec chroot "$root" sh -e -c "$@"
 ' sh "$root" "$source" '
   deb=$1 package=$2 module=$3 bundle=$4 build=$5 source=$6 pictures=$7
+  # A package left by an earlier run that stopped half-way goes first.
   dpkg --purge "$package" >/dev/null
   dpkg -i "$deb"
   "$build/tests/module/installed-module-probe" "$module"

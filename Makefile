@@ -5,7 +5,7 @@ WIN := build/win
 WINEPREFIX := $(abspath $(WIN))/wine
 CTEST_FLAGS ?= --output-on-failure
 
-.PHONY: all deps linux win wine-prefix test test-linux test-win test-hosts test-asan test-tsan validate fuzz bench demo dist verify-reproducible install uninstall clean
+.PHONY: all deps linux linux-release win wine-prefix test test-linux test-win test-debian11 test-hosts test-asan test-tsan validate fuzz bench demo dist verify-reproducible install uninstall clean
 
 all: linux win
 
@@ -15,6 +15,16 @@ deps:
 linux: deps
 	cmake -S . -B $(LINUX) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(LINUX) -j $(JOBS)
+
+# The Linux release files come from a build in a Debian 11 root (scripts/build-bullseye.sh), whose
+# module asks for no glibc newer than 2.31 and so loads on Debian 11, Ubuntu 20.04 and every later
+# distribution. The root is made once (debootstrap and chroot: as root) and kept; make verify-reproducible
+# lends this one to its clones.
+BULLSEYE := build/bullseye
+BULLSEYE_ROOT ?= $(abspath build/bullseye-root)
+BULLSEYE_BUILD = LUMEO_BULLSEYE_ROOT=$(BULLSEYE_ROOT) JOBS=$(JOBS) scripts/build-bullseye.sh $(BULLSEYE)
+linux-release: deps
+	$(BULLSEYE_BUILD) lumeo_packages
 
 win: deps
 	cmake -S . -B $(WIN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
@@ -36,8 +46,18 @@ test-win: win wine-prefix
 test-hosts: linux
 	/usr/bin/python3 tests/hosts/ardour_editor_test.py "$(LINUX)/Orvex Lumeo.vst3"
 
-# Everything CI runs: both builds natively and under Wine, and the native suite under ASan and UBSan.
-test: test-linux test-win test-asan
+# The Linux release files on Debian 11, in the root they were built in: the package installs there with
+# dpkg, and its module loads, processes audio, draws its editor and asks for no newer glibc than 2.31;
+# the update check, built there too, works through its libcurl. The package as the native one is
+# checked here too (its Depends, lintian).
+test-debian11: deps
+	$(BULLSEYE_BUILD) lumeo_packages installed-module-probe updates_e2e_test updates_unload_e2e_test
+	tests/module/debian11_test.sh $(BULLSEYE_ROOT) $(BULLSEYE)
+	PYTHONDONTWRITEBYTECODE=1 python3 tests/module/debian_package_test.py $(BULLSEYE)/dist/*.deb "$(BULLSEYE)/Orvex Lumeo.vst3"
+
+# Everything CI runs: both builds natively and under Wine, the native suite under ASan and UBSan, and
+# the Linux release files on Debian 11.
+test: test-linux test-win test-asan test-debian11
 
 # The checks hosts and plug-in vendors run, on both bundles (scripts/validate.sh): pluginval at
 # strictness 10 with its editor tests, the SDK's moduleinfotool and validator, the Windows ones under
@@ -112,10 +132,10 @@ demo: linux win
 # and debug information, the update manifests under updates/ as the web host serves them, and
 # SHA256SUMS of them all, signed when LUMEO_GPG_KEY names a key in the caller's GnuPG keyring.
 DIST := build/dist
-dist: linux win
+dist: linux-release win
 	rm -rf $(DIST)
 	mkdir -p $(DIST)
-	cp -R $(WIN)/dist/. $(LINUX)/dist/. $(DIST)/
+	cp -R $(WIN)/dist/. $(BULLSEYE)/dist/. $(DIST)/
 	packaging/checksums.sh $(DIST)
 	@cd $(DIST) && find . -type f -printf '%P\n' | LC_ALL=C sort
 
@@ -129,7 +149,7 @@ verify-reproducible:
 	rm -rf $(REPRODUCE)
 	for copy in first second; do \
 	  git clone -q --no-checkout . $(REPRODUCE)/$$copy && git -C $(REPRODUCE)/$$copy checkout -q --detach $(COMMIT) && \
-	  $(MAKE) -C $(REPRODUCE)/$$copy dist LUMEO_GPG_KEY= > $(REPRODUCE)/$$copy.log 2>&1 || \
+	  $(MAKE) -C $(REPRODUCE)/$$copy dist LUMEO_GPG_KEY= BULLSEYE_ROOT=$(BULLSEYE_ROOT) > $(REPRODUCE)/$$copy.log 2>&1 || \
 	  { echo "verify-reproducible: make dist failed in $(REPRODUCE)/$$copy, see $$copy.log"; exit 1; }; \
 	  packaging/release-sums.sh $(REPRODUCE)/$$copy > $(REPRODUCE)/$$copy.sums; \
 	done

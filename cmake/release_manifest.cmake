@@ -12,9 +12,11 @@ if(WIN32)
 else()
   set(LUMEO_MANIFEST_OS linux)
   set(LUMEO_MANIFEST_PATH updates/v1/linux/${LUMEO_PRODUCT_ID}.json)
-  # The kernel the C library the module links with asks for, from its ABI note.
+  # The kernel the C library the module links with asks for, from its ABI note. A build in the
+  # Debian 11 root (scripts/build-bullseye.sh) names its C library by its path inside that root.
   execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=libc.so.6
                   OUTPUT_VARIABLE libc OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(libc "$ENV{LUMEO_BULLSEYE_ROOT}${libc}")
   execute_process(COMMAND readelf -n ${libc} OUTPUT_VARIABLE libc_notes)
   if(NOT libc_notes MATCHES "ABI: ([0-9]+\\.[0-9]+\\.[0-9]+)")
     message(FATAL_ERROR "No ABI note in ${libc}: cannot tell the oldest kernel the module runs on")

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "dsp/bit_cast.h"
 #include "dsp/control_tables.h"
 #include "dsp/one_pole_run.h"
 #include "dsp/run_prefetch.h"
@@ -24,7 +25,7 @@ constexpr auto kInjectWeight = perLine([](int i) { return kInjectGain * signB(i)
 // Whether any value is not zero, by its bits without the sign, so the check vectorizes.
 bool anyNonZero(const double* values, int count) {
     uint64_t bits = 0;
-    for (int k = 0; k < count; ++k) bits |= std::bit_cast<uint64_t>(values[k]) << 1;
+    for (int k = 0; k < count; ++k) bits |= bitCast<uint64_t>(values[k]) << 1;
     return bits != 0;
 }
 
@@ -180,12 +181,12 @@ bool ReverbEngine::idleFor(const double* inLeft, const double* inRight, int coun
     // Zeros alone are the common case and the quickest to see; non-finite samples count as silence
     // too, as they do for every sample.
     uint64_t bits = 0;
-    for (int k = 0; k < count; ++k) bits |= (std::bit_cast<uint64_t>(inLeft[k]) | std::bit_cast<uint64_t>(inRight[k])) << 1;
+    for (int k = 0; k < count; ++k) bits |= (bitCast<uint64_t>(inLeft[k]) | bitCast<uint64_t>(inRight[k])) << 1;
     if (bits == 0) return true;
     for (int k = 0; k < count; ++k) {
         const double left = std::isfinite(inLeft[k]) ? inLeft[k] : 0.0;
         const double right = std::isfinite(inRight[k]) ? inRight[k] : 0.0;
-        bits = (std::bit_cast<uint64_t>(left) | std::bit_cast<uint64_t>(right)) << 1;
+        bits = (bitCast<uint64_t>(left) | bitCast<uint64_t>(right)) << 1;
         if (bits != 0) return false;
     }
     return true;

@@ -1,7 +1,8 @@
 #include "number_text.h"
 
-#include <charconv>
 #include <limits>
+
+#include "c_locale_conversion.h"
 
 namespace lumeokit {
 
@@ -55,14 +56,11 @@ Mantissa scanMantissa(std::u16string_view text, size_t at) {
     return m;
 }
 
-// The scanned characters are all ASCII; from_chars reads them without regard to the locale.
+// The scanned characters are all ASCII.
 double convert(std::u16string_view span, const Mantissa& m) {
-    const std::string ascii(span.begin(), span.end());
-    double value = 0.0;
-    const auto [ptr, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    if (error == std::errc::result_out_of_range)
-        return m.order + m.exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    return value;
+    const std::optional<double> value = readDecimal(std::string(span.begin(), span.end()));
+    if (!value) return m.order + m.exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return *value;
 }
 
 }  // namespace
@@ -70,8 +68,8 @@ double convert(std::u16string_view span, const Mantissa& m) {
 std::u16string fixedText(double value, int decimals) {
     // The largest double has 309 digits before the point; the texts ask for a few after it.
     char digits[400];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-    if (error != std::errc()) return {};
+    char* const end = printFixed(value, decimals, digits, digits + sizeof digits);
+    if (!end) return {};
     return std::u16string(digits, end);
 }
 

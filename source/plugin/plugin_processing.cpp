@@ -1,12 +1,12 @@
 // The processor half of the plug-in: buses, setup, activation and the block loop that feeds the
 // reverb engine runs of samples split at automation points, so automation stays sample-accurate.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
 
 #include "automation_cursor.h"
+#include "dsp/bit_cast.h"
 #include "plugin.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
@@ -43,7 +43,7 @@ bool convertOut(const double* from, Sample* out, int32 count) {
     for (int32 k = 0; k < count; ++k) {
         const Sample written = static_cast<Sample>(from[k]);
         out[k] = written;
-        any |= std::bit_cast<Bits>(written) << 1;
+        any |= bitCast<Bits>(written) << 1;
     }
     return any != 0;
 }

@@ -59,6 +59,9 @@ module = next(bundle.rglob("*.so"))
 for soname, owner in packages_of_needed_libraries(module).items():
     if owner not in declared:
         problems.append(f"the module needs {soname} from {owner}, which Depends does not name")
+# libcurl, which the module loads for the update check alone.
+if field("Recommends") != "libcurl4":
+    problems.append(f"Recommends is {field('Recommends')!r}, not 'libcurl4'")
 listing = run("dpkg-deb", "--contents", str(deb)).stdout.splitlines()
 for line in listing:
     if "root/root" not in line:

@@ -21,7 +21,6 @@ std::optional<CurlLibrary> resolveAll(void* library) {
                    resolve(library, "curl_easy_setopt", l.easy_setopt) &&
                    resolve(library, "curl_easy_perform", l.easy_perform) &&
                    resolve(library, "curl_easy_getinfo", l.easy_getinfo) &&
-                   resolve(library, "curl_easy_header", l.easy_header) &&
                    resolve(library, "curl_slist_append", l.slist_append) &&
                    resolve(library, "curl_slist_free_all", l.slist_free_all) &&
                    resolve(library, "curl_url", l.url) && resolve(library, "curl_url_cleanup", l.url_cleanup) &&

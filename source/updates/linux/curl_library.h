@@ -2,6 +2,9 @@
 // on every distribution with the same version, and without them only the update check fails.
 #pragma once
 
+// CURLOPT_PROTOCOLS, which every libcurl since 7.19.4 takes, is marked deprecated from 7.85 on in
+// favour of CURLOPT_PROTOCOLS_STR, which the older ones lack.
+#define CURL_DISABLE_DEPRECATION
 #include <curl/curl.h>
 
 #include <cstddef>
@@ -22,8 +25,6 @@ struct CurlLibrary {
   CURLcode (*easy_setopt)(CURL* easy, CURLoption option, ...);
   CURLcode (*easy_perform)(CURL* easy);
   CURLcode (*easy_getinfo)(CURL* easy, CURLINFO info, ...);
-  CURLHcode (*easy_header)(CURL* easy, const char* name, size_t index, unsigned int origin, int request,
-                           curl_header** found);
   curl_slist* (*slist_append)(curl_slist* list, const char* line);
   void (*slist_free_all)(curl_slist* list);
   CURLU* (*url)();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "updates/linux/curl_library.h"
+#include "updates/linux/curl_response_headers.h"
 #include "updates/linux/curl_route.h"
 #include "updates/linux/name_lookup.h"
 #include "updates/manifest_limits.h"
@@ -26,16 +27,6 @@ std::string httpsProxy() {
   const char* proxy = std::getenv("https_proxy");
   if (proxy == nullptr || *proxy == '\0') proxy = std::getenv("HTTPS_PROXY");
   return proxy != nullptr ? proxy : "";
-}
-
-const char* headerName(HeaderField field) {
-  switch (field) {
-    case HeaderField::ContentType: return "Content-Type";
-    case HeaderField::ContentEncoding: return "Content-Encoding";
-    case HeaderField::ContentLength: return "Content-Length";
-    case HeaderField::TransferEncoding: return "Transfer-Encoding";
-  }
-  return "";
 }
 
 class CurlExchange final : public Exchange {
@@ -66,7 +57,7 @@ class CurlExchange final : public Exchange {
       ok = ok && curl_.easy_setopt(easy_, option, value) == CURLE_OK;
     };
     set(CURLOPT_URL, url.c_str());
-    set(CURLOPT_PROTOCOLS_STR, "https");
+    set(CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTPS));
     set(CURLOPT_FOLLOWLOCATION, 0L);
     set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     set(CURLOPT_USERAGENT, kUserAgent);
@@ -93,6 +84,8 @@ class CurlExchange final : public Exchange {
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_XFERINFOFUNCTION, &onProgress);
     set(CURLOPT_XFERINFODATA, &budget);
+    set(CURLOPT_HEADERFUNCTION, &onHeaderLine);
+    set(CURLOPT_HEADERDATA, this);
     set(CURLOPT_WRITEFUNCTION, &onBody);
     set(CURLOPT_WRITEDATA, this);
     return ok;
@@ -120,18 +113,7 @@ class CurlExchange final : public Exchange {
     return static_cast<uint32_t>(code);
   }
 
-  HeaderLookup header(HeaderField field) override {
-    curl_header* found = nullptr;
-    // The final response's own header lines; request -1 is the last one libcurl made.
-    switch (curl_.easy_header(easy_, headerName(field), 0, CURLH_HEADER, -1, &found)) {
-      // A second line of a header the rules read could say the opposite of the first.
-      case CURLHE_OK: return found->amount == 1 ? HeaderLookup{HeaderLookup::Outcome::Found, found->value}
-                                                : HeaderLookup{};
-      case CURLHE_MISSING:
-      case CURLHE_NOHEADERS: return {HeaderLookup::Outcome::Absent, {}};
-      default: return {};
-    }
-  }
+  HeaderLookup header(HeaderField field) override { return responseHeaders_.lookup(field); }
 
   bool read(uint8_t* into, size_t wanted, size_t& got) override {
     got = std::min(wanted, body_.size() - delivered_);
@@ -180,6 +162,15 @@ class CurlExchange final : public Exchange {
     return static_cast<const Budget*>(budget)->remainingMs() > 0 ? 0 : 1;
   }
 
+  static size_t onHeaderLine(char* data, size_t /*always 1*/, size_t bytes, void* exchange) {
+    try {
+      static_cast<CurlExchange*>(exchange)->responseHeaders_.take(std::string_view(data, bytes));
+    } catch (...) {
+      return 0;  // no exception may cross libcurl; less than offered stops the transfer
+    }
+    return bytes;
+  }
+
   static size_t onBody(char* data, size_t /*always 1*/, size_t bytes, void* exchange) {
     std::vector<uint8_t>& body = static_cast<CurlExchange*>(exchange)->body_;
     const size_t kept = std::min(bytes, kKeptBodyBytes - body.size());
@@ -197,6 +188,7 @@ class CurlExchange final : public Exchange {
   curl_slist* pinned_ = nullptr;
   const SSL_CTX* updateHostTls_ = nullptr;
   bool tlsClosed_ = false;  // by the update host's close_notify
+  ResponseHeaders responseHeaders_;
   std::vector<uint8_t> body_;
   size_t delivered_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "updates/linux/name_lookup.h"
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <netdb.h>
 #include <netinet/in.h>
 
@@ -85,6 +86,14 @@ std::vector<std::string> numericAddresses(const addrinfo* found) {
   return addresses;
 }
 
+// Before glibc 2.34 the helper thread runs libanl's code, and libanl would go with the module that
+// alone loaded it, under a lookup still running: it stays for the process once a lookup starts. From
+// 2.34 on libanl is an empty stub nothing loads.
+void keepLookupCodeLoaded() {
+  static void* const kept = dlopen("libanl.so.1", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  static_cast<void>(kept);
+}
+
 }  // namespace
 
 bool isNumericAddress(const std::string& host) {
@@ -95,6 +104,7 @@ bool isNumericAddress(const std::string& host) {
 std::optional<std::vector<std::string>> lookUpAddresses(const std::string& host, const Budget& budget) {
   sweepAbandoned(nullptr);
   if (budget.remainingMs() <= 0) return std::nullopt;
+  keepLookupCodeLoaded();
   auto lookup = std::make_unique<Lookup>(host);
   gaicb* list[] = {&lookup->request};
   if (getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr) != 0) return std::nullopt;

@@ -2,10 +2,11 @@
 // resolver that never answers holds neither the worker nor the module past the deadline.
 //
 // A lookup still running when the budget ends is abandoned, not waited for. It goes on in glibc's
-// own helper thread, which runs only libc's code, so the module may be unloaded meanwhile; but that
-// thread reads the request and writes the result and status into memory we handed it, so that
-// memory stays allocated until the lookup has ended: a later lookup frees it then, and one still
-// running when the module is unloaded is left to libc for good (a few hundred bytes).
+// own helper thread, which runs only glibc's code (kept loaded for it), so the module may be
+// unloaded meanwhile; but that thread reads the request and writes the result and status into
+// memory we handed it, so that memory stays allocated until the lookup has ended: a later lookup
+// frees it then, and one still running when the module is unloaded is left to libc for good (a few
+// hundred bytes).
 #pragma once
 
 #include <optional>

@@ -58,10 +58,14 @@ if [ "$prefix" = native ]; then
   done
 fi
 
+# The CA's extensions from a configuration of its own: OpenSSL 1.1 (Debian 11's, where the release
+# build's test runs) adds -addext's beside its default configuration's, and a CA with two basic
+# constraints is none.
 make_ca() {  # name
+  printf '[req]\ndistinguished_name=dn\n[dn]\n[ca]\nbasicConstraints=critical,CA:TRUE\n%s\n%s\n' \
+    "keyUsage=critical,keyCertSign,cRLSign" "subjectKeyIdentifier=hash" >"$work/ca.cnf" &&
   openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Lumeo update check $1 CA" \
-    -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
-    -keyout "$work/$1-ca.key" -out "$work/$1-ca.pem" 2>/dev/null
+    -config "$work/ca.cnf" -extensions ca -keyout "$work/$1-ca.key" -out "$work/$1-ca.pem" 2>/dev/null
 }
 make_host_certificate() {  # name, CA name[, host name instead of 127.0.0.1]
   names=${3:+DNS:$3}

@@ -40,7 +40,9 @@ TEST_P(UpdateHost, GivesTheVerdictWithinTheBudget) {
   EXPECT_LT(outcome.longestUiCall, kUiCallLimit);
 }
 
-using enum UpdateStatus;
+// Not `using enum`: g++ 10, which builds the Linux release and this test beside it, lacks it.
+constexpr UpdateStatus Idle = UpdateStatus::Idle, UpdateAvailable = UpdateStatus::UpdateAvailable,
+                       UpToDate = UpdateStatus::UpToDate, Failed = UpdateStatus::Failed;
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, UpdateHost,

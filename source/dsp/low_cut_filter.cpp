@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "plugin/parameters.h"
+#include "product/parameters.h"
 
 namespace lumeokit {
 

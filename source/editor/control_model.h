@@ -6,7 +6,7 @@
 
 #include "design.h"
 #include "plugin/editor_model.h"
-#include "plugin/parameters.h"
+#include "product/parameters.h"
 #include "ui_state.h"
 
 namespace lumeokit {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "parameter_ids.h"
+#include "product/parameter_ids.h"
 #include "parameter_store.h"
 
 namespace lumeokit {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "parameter_ids.h"
+#include "product/parameter_ids.h"
 
 namespace lumeokit {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "parameters.h"
+#include "product/parameters.h"
 #include "public.sdk/source/vst/vstparameters.h"
 
 namespace lumeokit {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "parameters.h"
+#include "product/parameters.h"
 
 namespace lumeokit {
 

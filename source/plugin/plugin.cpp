@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "editor/editor_view.h"
+#include "plugin/editor_view.h"
 #include "lumeo_parameter.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "parameters.h"
+#include "product/parameters.h"
 #include "pluginterfaces/base/ibstream.h"
 
 namespace lumeokit {

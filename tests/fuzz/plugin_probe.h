@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "plugin/parameters.h"
+#include "product/parameters.h"
 #include "plugin/plugin.h"
 #include "public.sdk/source/common/memorystream.h"
 

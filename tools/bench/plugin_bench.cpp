@@ -14,7 +14,7 @@
 
 #include "bench_support.h"
 #include "host/host.h"
-#include "plugin/parameter_ids.h"
+#include "product/parameter_ids.h"
 
 namespace {
 

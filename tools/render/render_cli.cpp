@@ -8,7 +8,7 @@
 #include "audio_file.h"
 #include "batch.h"
 #include "decay_plot.h"
-#include "plugin/parameters.h"
+#include "product/parameters.h"
 #include "render_job.h"
 #include "render_options.h"
 #include "test_signal.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "audio_file.h"
-#include "plugin/parameters.h"
+#include "product/parameters.h"
 #include "render_job.h"
 
 namespace lumeorender {

@@ -1,4 +1,4 @@
-#include "editor/editor_view.h"
+#include "plugin/editor_view.h"
 
 #include "editor/editor.h"
 #include "win32_platform.h"

@@ -1,4 +1,5 @@
-// The plug-in's editor view. Each platform's backend defines it; the build takes the target's.
+// The editor view the plug-in hands to hosts. The plug-in declares it; each platform's editor backend
+// defines it, and the build takes the target's.
 #pragma once
 
 #include "plugin/editor_model.h"

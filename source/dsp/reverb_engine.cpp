@@ -222,18 +222,22 @@ void ReverbEngine::updateCoefficients() {
     decaySmoothed += alpha * (decayTarget - decaySmoothed);
     lowCutSmoothed += alpha * (lowCutTarget - lowCutSmoothed);
 
-    // Once a control has settled its coefficients stay as they are: skip the exponentials.
+    // Once a control has settled its coefficients stay as they are: skip the exponentials and the
+    // table lookups.
     if (decaySmoothed != decayOfLoopFilters) {
         setLoopFilters();
+        tailWeight = tailWeightAt(decaySmoothed);
     }
     if (lowCutSmoothed != lowCutOfFilter) {
         lowCut.setCorner(lowCutSmoothed, sampleRate);
         lowCutOfFilter = lowCutSmoothed;
     }
-    const MixGains mix = mixGainsAt(mixSmoothed);
-    dryGain = mix.dry;
-    wetGain = mix.wet;
-    tailWeight = tailWeightAt(decaySmoothed);
+    if (mixSmoothed != mixOfGains) {
+        const MixGains mix = mixGainsAt(mixSmoothed);
+        dryGain = mix.dry;
+        wetGain = mix.wet;
+        mixOfGains = mixSmoothed;
+    }
 }
 
 void ReverbEngine::setLoopFilters() {

@@ -119,6 +119,7 @@ private:
     // The smoothed controls the current coefficients were computed from (NaN: none yet).
     double decayOfLoopFilters = std::nan("");
     double lowCutOfFilter = std::nan("");
+    double mixOfGains = std::nan("");
     double wetLowpassCoeff = 0.0;
     std::array<double, 2> wetState{};
     double wetGain = 1.0;

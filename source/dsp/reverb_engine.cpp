@@ -200,15 +200,22 @@ void ReverbEngine::controlStep() {
 void ReverbEngine::updateCoefficients() {
     smoothed.glide(*this, rate.controlSmoothing);
 
-    // Once a control has settled its coefficients stay as they are: skip the exponentials.
+    // Once a control has settled its coefficients stay as they are: skip the exponentials and the
+    // table lookups.
     if (smoothed.decay != decayOfLoopFilters) {
         setLoopFilters();
+        gains.tailWeight = tailWeightAt(smoothed.decay);
     }
     if (smoothed.lowCut != lowCutOfFilter) {
         lowCut.setCorner(smoothed.lowCut, rate.sampleRate);
         lowCutOfFilter = smoothed.lowCut;
     }
-    gains = OutputGains::of(smoothed);
+    if (smoothed.mix != mixOfGains) {
+        const MixGains mix = mixGainsAt(smoothed.mix);
+        gains.dry = mix.dry;
+        gains.wet = mix.wet;
+        mixOfGains = smoothed.mix;
+    }
 }
 
 void ReverbEngine::setLoopFilters() {

@@ -107,6 +107,7 @@ private:
     // The smoothed controls the current coefficients were computed from (NaN: none yet).
     double decayOfLoopFilters = std::nan("");
     double lowCutOfFilter = std::nan("");
+    double mixOfGains = std::nan("");
     int32_t controlCountdown = 0;
     // Samples left of the host buffer startBuffer() announced; none announced, as good as endless.
     int64_t bufferLeft = INT64_MAX;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/control_tables.h"
 #include "dsp/engine_layout.h"
 #include "dsp/low_cut_filter.h"
 #include "dsp/reference/allpass.h"
@@ -336,6 +337,34 @@ TEST(ReverbEngine, ResetLetsTheControlsJumpToTheirTargets) {
     EXPECT_NEAR(ReverbEngineProbe::dryGain(engine), 0.8709636, 1e-15);
     EXPECT_NEAR(ReverbEngineProbe::wetGain(engine), 0.4954502, 1e-15);
     EXPECT_EQ(ReverbEngineProbe::tailWeight(engine), 1.8);
+}
+
+// Settled controls skip their table lookups; a new target after settling must still reach the
+// gains and the tail weight at every update, as must the first update after a prepare.
+TEST(ReverbEngine, GainsFollowTheSmoothedControlsAfterTheyHaveSettled) {
+    ReverbEngine engine;
+    engine.mixTarget = 0.5;
+    engine.decayTarget = 0.0;
+    engine.prepare(48000);
+    const auto expectFollowed = [&](const char* when) {
+        const MixGains mix = mixGainsAt(ReverbEngineProbe::mixSmoothed(engine));
+        EXPECT_EQ(ReverbEngineProbe::dryGain(engine), mix.dry) << when;
+        EXPECT_EQ(ReverbEngineProbe::wetGain(engine), mix.wet) << when;
+        EXPECT_EQ(ReverbEngineProbe::tailWeight(engine), tailWeightAt(ReverbEngineProbe::decaySmoothed(engine)))
+            << when;
+    };
+    double l, r;
+    for (int n = 0; n < 32 * 10; ++n) engine.processSample(0.1, -0.1, l, r);
+    expectFollowed("settled");
+    engine.mixTarget = 0.9;
+    engine.decayTarget = 0.6;
+    for (int n = 0; n < 32 * 10; ++n) {
+        engine.processSample(0.1, -0.1, l, r);
+        if (n % 32 == 0) expectFollowed("gliding");
+    }
+    EXPECT_GT(ReverbEngineProbe::mixSmoothed(engine), 0.5);
+    engine.prepare(96000);
+    expectFollowed("prepared again");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Runs one test program on an X server of its own. Without one the window tests cannot run, which
-# is a failure with its reason, never a skip. The server picks a free display itself (-displayfd):
+# Runs a test program or suite on an X server of its own. Without one the window tests cannot run,
+# which is a failure with its reason, never a skip. The server picks a free display itself (-displayfd):
 # tests started together never share one, as they could with xvfb-run's guess of a free number.
 if ! command -v Xvfb >/dev/null 2>&1; then
   echo "Xvfb is missing: the editor window tests need an X server (Debian package xvfb)" >&2

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "x11_editor_fixture.h"
 
@@ -39,55 +40,66 @@ class Openbox : public ::testing::Environment {
 public:
     void SetUp() override { problem_ = start(); }
     void TearDown() override {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (display_) XCloseDisplay(display_);
     }
     // Empty when openbox runs.
     const std::string& problem() const { return problem_; }
 
 private:
     std::string start() {
-        Display* display = XOpenDisplay(nullptr);
-        if (!display) return "no X display could be opened: the window tests run under xvfb-run";
+        // Held open to the end: the server hands a closed connection's window ids to the next one, and
+        // openbox, still reading about the probe below, would take the host's window for it.
+        display_ = XOpenDisplay(nullptr);
+        if (!display_) return "no X display could be opened: the window tests run on an X server of their own";
         char program[] = "openbox";
         char option[] = "--sm-disable";
         char* argv[] = {program, option, nullptr};
         if (posix_spawnp(&pid_, program, nullptr, nullptr, argv, environ) != 0) {
             pid_ = 0;
-            XCloseDisplay(display);
             return "openbox could not be started: install it with scripts/install-deps.sh (Debian package openbox)";
         }
-        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
         const bool running = within5s([&] {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
-                               &items, &after, &data);
-            if (data) XFree(data);
-            return items == 1 && waitpid(pid_, nullptr, WNOHANG) == 0;
+            return rootWindows(check).size() == 1 && waitpid(pid_, nullptr, WNOHANG) == 0;
         });
-        // Requests made while it starts may be dropped: it is ready once it maps a window when asked.
-        const bool ready = running && mapsAWindow(display);
-        XCloseDisplay(display);
         if (!running) return "openbox did not take over the display within five seconds";
-        return ready ? "" : "openbox did not map a window within five seconds";
+        // Requests made while it starts may be dropped: it is ready once it maps a window when asked.
+        return managesAWindow() ? "" : "openbox did not map and then let go of a window within five seconds";
     }
-    static bool mapsAWindow(Display* display) {
-        const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    // A probe mapped and destroyed; done once openbox has let go of it, so that nothing it still has
+    // to read about the probe reaches the tests' windows.
+    bool managesAWindow() {
+        const Window probe = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
         const bool mapped = within5s([&] {
-            XMapWindow(display, probe);
-            XSync(display, False);
+            XMapWindow(display_, probe);
+            XSync(display_, False);
             XWindowAttributes attributes{};
-            return XGetWindowAttributes(display, probe, &attributes) && attributes.map_state == IsViewable;
+            return XGetWindowAttributes(display_, probe, &attributes) && attributes.map_state == IsViewable;
         });
-        XDestroyWindow(display, probe);
-        XSync(display, False);
-        return mapped;
+        XDestroyWindow(display_, probe);
+        XSync(display_, False);
+        const Atom clients = XInternAtom(display_, "_NET_CLIENT_LIST", False);
+        return mapped && within5s([&] { return rootWindows(clients).empty(); });
+    }
+    // The windows a property of the root window lists.
+    std::vector<Window> rootWindows(Atom property) const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display_, DefaultRootWindow(display_), property, 0, 64, False, XA_WINDOW, &type, &format,
+                           &items, &after, &data);
+        std::vector<Window> out;
+        if (data && format == 32) out.assign(reinterpret_cast<Window*>(data), reinterpret_cast<Window*>(data) + items);
+        if (data) XFree(data);
+        return out;
     }
 
+    Display* display_ = nullptr;
     pid_t pid_ = 0;
     std::string problem_;
 };
@@ -100,11 +112,16 @@ protected:
         ASSERT_EQ(openbox->problem(), "");
         X11EditorTest::SetUp();
         if (HasFatalFailure()) return;
+        // openbox gives a new window the focus after mapping it; a focus arriving after the first
+        // click would be a move with no click following it.
         ASSERT_TRUE(within5s([&] {
             XWindowAttributes attributes{};
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(parent.display, &focus, &revert);
             return XGetWindowAttributes(parent.display, parent.window, &attributes) &&
-                   attributes.map_state == IsViewable;
-        })) << "openbox did not map the host's window";
+                   attributes.map_state == IsViewable && focus == parent.window;
+        })) << "openbox did not map and focus the host's window";
         ASSERT_EQ(attach(), kResultOk);
         pump(200);
         Window child = 0;

@@ -31,7 +31,7 @@ protected:
     static constexpr int kApart = 450;
 
     void SetUp() override {
-        ASSERT_TRUE(parent.ok()) << "no X display could be opened: the window tests run under xvfb-run";
+        ASSERT_TRUE(parent.ok()) << "no X display could be opened: the window tests run on an X server of their own";
         ASSERT_TRUE(module->loaded()) << module->error();
         ASSERT_TRUE(module->enter());
         factory = module->factory();

@@ -38,7 +38,7 @@ test-linux: linux
 
 # One X server for the whole Windows run: tests that open windows need a display.
 test-win: win wine-prefix
-	cd $(WIN) && WINEPREFIX=$(WINEPREFIX) $(CURDIR)/cmake/xvfb-test.sh ctest $(CTEST_FLAGS) -j $(JOBS)
+	cd $(WIN) && WINEPREFIX=$(WINEPREFIX) $(CURDIR)/cmake/with-xvfb.sh ctest $(CTEST_FLAGS) -j $(JOBS)
 	WINEPREFIX=$(WINEPREFIX) wineserver -k || true
 
 # The Linux bundle in a real host: Ardour 7's GUI under Xvfb and openbox, driven as a user would.
@@ -65,7 +65,7 @@ test: test-linux test-win test-asan test-debian11
 # nothing is built and the script says so.
 VST3_CHECKS ?= ../shared/tools/vst3-checks
 validate: deps $(if $(wildcard $(VST3_CHECKS)),linux win wine-prefix)
-	cmake/xvfb-test.sh \
+	cmake/with-xvfb.sh \
 	  scripts/validate.sh "$(VST3_CHECKS)" "$(LINUX)/Orvex Lumeo.vst3" "$(WIN)/bundle/Orvex Lumeo.vst3" $(WINEPREFIX)
 
 # Sanitizer builds of the native tree with clang, each in its own folder.

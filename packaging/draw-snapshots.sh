@@ -10,7 +10,6 @@ need() {
   echo "draw-snapshots: $1 is missing; $2" >&2
   exit 1
 }
-need xvfb-run "the editor snapshots are drawn on an X server of their own (Debian package xvfb)"
 [ -z "$prefix" ] || need wine "the Windows module draws its snapshots under Wine (Debian package wine)"
 rm -rf "$folder"
 mkdir -p "$folder"
@@ -21,15 +20,4 @@ if [ -n "$prefix" ]; then
 else
   set -- "$program" "$module" "$folder"
 fi
-# xvfb-run -a goes on to the program even when no server came up; the marker, left only once the
-# server's socket is there, tells that case from a program that failed.
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-if ! xvfb-run -a -e "$scratch/xvfb.log" -s "-screen 0 1600x1200x24" \
-     sh -c '[ -S "/tmp/.X11-unix/X${DISPLAY#:}" ] && touch "$0" && exec "$@"' "$scratch/started" "$@"; then
-  if [ ! -e "$scratch/started" ]; then
-    echo "draw-snapshots: Xvfb could not start, so the editor snapshots cannot be drawn:" >&2
-    cat "$scratch/xvfb.log" >&2
-  fi
-  exit 1
-fi
+exec sh "$here/../cmake/with-xvfb.sh" "$@"

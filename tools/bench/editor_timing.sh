@@ -10,7 +10,7 @@
 set -eu
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
+    exec sh "$repo/cmake/with-xvfb.sh" "$0" "$@"
 fi
 rounds=${1:-11}
 shift || true

@@ -1,9 +1,10 @@
 #!/bin/sh
-# Runs a test program or suite on an X server of its own. Without one the window tests cannot run,
-# which is a failure with its reason, never a skip. The server picks a free display itself (-displayfd):
-# tests started together never share one, as they could with xvfb-run's guess of a free number.
+# Runs a program (a test, a suite, the snapshot drawing, a benchmark) on an X server of its own.
+# Without one the window tests cannot run, which is a failure with its reason, never a skip. The
+# server picks a free display itself (-displayfd): programs started together never share one, as
+# they could with xvfb-run's guess of a free number.
 if ! command -v Xvfb >/dev/null 2>&1; then
-  echo "Xvfb is missing: the editor window tests need an X server (Debian package xvfb)" >&2
+  echo "Xvfb is missing: $1 needs an X server of its own (Debian package xvfb)" >&2
   exit 1
 fi
 number=$(mktemp) || exit 1
@@ -18,7 +19,7 @@ display=$(cat "$number")
 rm -f "$number"
 if [ -z "$display" ]; then
   kill "$server" 2>/dev/null
-  echo "Xvfb did not start: the editor window tests need an X server" >&2
+  echo "Xvfb did not start, so $1 cannot run on an X server of its own" >&2
   exit 1
 fi
 DISPLAY=":$display" "$@"

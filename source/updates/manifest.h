@@ -12,10 +12,10 @@
 namespace orvex::updates {
 
 struct PlatformIdentity {
-  std::string_view osName;
-  std::string_view formatName;
-  std::string_view archName;
-  VersionTriple osVersion;
+    std::string_view osName;
+    std::string_view formatName;
+    std::string_view archName;
+    VersionTriple osVersion;
 };
 
 // UpdateAvailable, UpToDate or Failed; any fault in the manifest, anywhere, and any exception

@@ -12,13 +12,13 @@
 namespace orvex::updates {
 
 struct ReleaseEntry {
-  std::string os;
-  std::string format;
-  std::string arch;
-  bool isBeta = false;
-  uint32_t sequence = 0;
-  VersionTriple version;
-  VersionTriple minOs;
+    std::string os;
+    std::string format;
+    std::string arch;
+    bool isBeta = false;
+    uint32_t sequence = 0;
+    VersionTriple version;
+    VersionTriple minOs;
 };
 
 // Nothing when the element breaks any rule of a single release.

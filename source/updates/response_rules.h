@@ -20,8 +20,8 @@ bool isJsonUtf8(const HeaderLookup& contentType);
 bool isUnencoded(const HeaderLookup& contentEncoding);
 
 struct DeclaredLength {
-  bool acceptable = false;
-  std::optional<size_t> bytes;  // none: the response gives no length
+    bool acceptable = false;
+    std::optional<size_t> bytes;  // none: the response gives no length
 };
 DeclaredLength declaredLength(const HeaderLookup& contentLength);
 

@@ -6,8 +6,8 @@
 namespace orvex::updates {
 
 class SteadyClock final : public Clock {
- public:
-  int64_t nowNs() const override;
+public:
+    int64_t nowNs() const override;
 };
 
 }  // namespace orvex::updates

@@ -11,14 +11,14 @@ namespace orvex::updates {
 namespace {
 
 bool guardAccepts(const std::vector<uint8_t>& body) {
-  Guard guard;
-  return nlohmann::json::sax_parse(body.begin(), body.end(), &guard, nlohmann::json::input_format_t::json, true,
-                                   false);
+    Guard guard;
+    return nlohmann::json::sax_parse(body.begin(), body.end(), &guard, nlohmann::json::input_format_t::json, true,
+                                     false);
 }
 
 struct StructureCase {
-  const char* fixture;
-  bool accepted;
+    const char* fixture;
+    bool accepted;
 };
 
 void PrintTo(const StructureCase& c, std::ostream* os) { *os << c.fixture; }
@@ -26,7 +26,7 @@ void PrintTo(const StructureCase& c, std::ostream* os) { *os << c.fixture; }
 class GuardLimits : public testing::TestWithParam<StructureCase> {};
 
 TEST_P(GuardLimits, AcceptsExactlyWhatTheLimitsAllow) {
-  EXPECT_EQ(guardAccepts(readFixture(std::string("structure/") + GetParam().fixture)), GetParam().accepted);
+    EXPECT_EQ(guardAccepts(readFixture(std::string("structure/") + GetParam().fixture)), GetParam().accepted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StructureCase{"true.json", false}, StructureCase{"false.json", false},
                     StructureCase{"negative.json", false}, StructureCase{"fraction.json", false},
                     StructureCase{"exponent.json", false}, StructureCase{"large_unsigned.json", true},
-                    StructureCase{"same_name_twice.json", false},
-                    StructureCase{"same_name_in_two_objects.json", true},
+                    StructureCase{"same_name_twice.json", false}, StructureCase{"same_name_in_two_objects.json", true},
                     StructureCase{"scalar_document.json", true}, StructureCase{"trailing_value.json", false},
                     StructureCase{"comment.json", false}));
 

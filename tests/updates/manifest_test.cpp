@@ -17,10 +17,10 @@ const std::string kLongId(64, 'a');
 const ReleaseIdentity kLongIdBuild{kLongId, {2, 0, 0}, 8, false};
 
 struct ManifestCase {
-  const char* fixture;
-  UpdateStatus expected;
-  const ReleaseIdentity* running = &kStableBuild;
-  const PlatformIdentity* platform = &kWindows10;
+    const char* fixture;
+    UpdateStatus expected;
+    const ReleaseIdentity* running = &kStableBuild;
+    const PlatformIdentity* platform = &kWindows10;
 };
 
 void PrintTo(const ManifestCase& c, std::ostream* os) { *os << c.fixture << " on " << c.platform->osName; }
@@ -28,9 +28,9 @@ void PrintTo(const ManifestCase& c, std::ostream* os) { *os << c.fixture << " on
 class ManifestVerdict : public testing::TestWithParam<ManifestCase> {};
 
 TEST_P(ManifestVerdict, MatchesExpectation) {
-  const ManifestCase& c = GetParam();
-  const auto body = readFixture(std::string("manifest/") + c.fixture);
-  EXPECT_EQ(evaluateManifest(body, *c.running, *c.platform), c.expected);
+    const ManifestCase& c = GetParam();
+    const auto body = readFixture(std::string("manifest/") + c.fixture);
+    EXPECT_EQ(evaluateManifest(body, *c.running, *c.platform), c.expected);
 }
 
 using enum UpdateStatus;
@@ -40,16 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ManifestCase{"up_to_date.json", UpToDate}, ManifestCase{"padded_to_16384.json", UpToDate},
                     ManifestCase{"padded_to_16385.json", Failed}, ManifestCase{"empty.json", Failed},
                     ManifestCase{"zero_byte.json", Failed}, ManifestCase{"byte_order_mark.json", Failed},
-                    ManifestCase{"surrounding_whitespace.json", UpToDate},
-                    ManifestCase{"trailing_value.json", Failed}, ManifestCase{"trailing_comma_object.json", Failed},
+                    ManifestCase{"surrounding_whitespace.json", UpToDate}, ManifestCase{"trailing_value.json", Failed},
+                    ManifestCase{"trailing_comma_object.json", Failed},
                     ManifestCase{"trailing_comma_array.json", Failed}, ManifestCase{"line_comment.json", Failed},
                     ManifestCase{"block_comment.json", Failed}));
 
 INSTANTIATE_TEST_SUITE_P(
     Structure, ManifestVerdict,
     testing::Values(ManifestCase{"null_in_other_release.json", Failed}, ManifestCase{"true_value.json", Failed},
-                    ManifestCase{"false_value.json", Failed},
-                    ManifestCase{"negative_in_other_release.json", Failed},
+                    ManifestCase{"false_value.json", Failed}, ManifestCase{"negative_in_other_release.json", Failed},
                     ManifestCase{"negative_zero.json", Failed}, ManifestCase{"number_beyond_64_bits.json", Failed},
                     ManifestCase{"duplicate_top_name.json", Failed},
                     ManifestCase{"duplicate_release_name.json", Failed},
@@ -65,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ManifestCase{"schema_float.json", Failed}, ManifestCase{"schema_exponent.json", Failed},
                     ManifestCase{"schema_two.json", Failed}, ManifestCase{"schema_string.json", Failed},
                     ManifestCase{"extra_top_member.json", Failed}, ManifestCase{"missing_top_member.json", Failed},
-                    ManifestCase{"top_level_array.json", Failed},
-                    ManifestCase{"product_differs_in_case.json", Failed},
+                    ManifestCase{"top_level_array.json", Failed}, ManifestCase{"product_differs_in_case.json", Failed},
                     ManifestCase{"product_longer.json", Failed}, ManifestCase{"product_shorter.json", Failed},
                     ManifestCase{"empty_releases.json", Failed}));
 
@@ -74,10 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
     ReleaseRules, ManifestVerdict,
     testing::Values(ManifestCase{"extra_release_member.json", Failed},
                     ManifestCase{"missing_release_member.json", Failed},
-                    ManifestCase{"macos_au_arm64_skipped.json", UpToDate},
-                    ManifestCase{"windows_arm64.json", Failed}, ManifestCase{"windows_au.json", Failed},
-                    ManifestCase{"os_in_capitals.json", Failed}, ManifestCase{"unknown_channel.json", Failed},
-                    ManifestCase{"version_two_components.json", Failed},
+                    ManifestCase{"macos_au_arm64_skipped.json", UpToDate}, ManifestCase{"windows_arm64.json", Failed},
+                    ManifestCase{"windows_au.json", Failed}, ManifestCase{"os_in_capitals.json", Failed},
+                    ManifestCase{"unknown_channel.json", Failed}, ManifestCase{"version_two_components.json", Failed},
                     ManifestCase{"version_four_components.json", Failed},
                     ManifestCase{"version_component_999999999.json", UpToDate},
                     ManifestCase{"version_component_1000000000.json", Failed},
@@ -91,19 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Selection, ManifestVerdict,
-    testing::Values(ManifestCase{"running_needs_newer_os.json", Failed},
-                    ManifestCase{"running_version_differs.json", Failed},
-                    ManifestCase{"running_listed_as_beta.json", Failed},
-                    ManifestCase{"not_listed_for_this_platform.json", Failed},
-                    ManifestCase{"newer_available.json", UpdateAvailable},
-                    ManifestCase{"newer_needs_newer_os.json", Failed},
-                    ManifestCase{"newer_min_os_equal.json", UpdateAvailable},
-                    ManifestCase{"newer_beta.json", UpToDate},
-                    ManifestCase{"newer_beta.json", UpdateAvailable, &kOlderBetaBuild},
-                    ManifestCase{"older_stable_beside_beta.json", UpToDate, &kBetaBuild},
-                    ManifestCase{"older_stable_beside_beta.json", Failed},
-                    // The newer release the beta build would be offered needs a newer OS: no verdict.
-                    ManifestCase{"beta_listed_beside_newer_stable_for_newer_os.json", Failed, &kBetaBuild}));
+    testing::Values(
+        ManifestCase{"running_needs_newer_os.json", Failed}, ManifestCase{"running_version_differs.json", Failed},
+        ManifestCase{"running_listed_as_beta.json", Failed}, ManifestCase{"not_listed_for_this_platform.json", Failed},
+        ManifestCase{"newer_available.json", UpdateAvailable}, ManifestCase{"newer_needs_newer_os.json", Failed},
+        ManifestCase{"newer_min_os_equal.json", UpdateAvailable}, ManifestCase{"newer_beta.json", UpToDate},
+        ManifestCase{"newer_beta.json", UpdateAvailable, &kOlderBetaBuild},
+        ManifestCase{"older_stable_beside_beta.json", UpToDate, &kBetaBuild},
+        ManifestCase{"older_stable_beside_beta.json", Failed},
+        // The newer release the beta build would be offered needs a newer OS: no verdict.
+        ManifestCase{"beta_listed_beside_newer_stable_for_newer_os.json", Failed, &kBetaBuild}));
 
 // Linux releases are VST 3 on x86_64 only; every client validates them, only Linux selects them.
 INSTANTIATE_TEST_SUITE_P(
@@ -126,16 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ManifestCase{"duplicate_sequence_linux.json", Failed, &kStableBuild, &kLinux61}));
 
 TEST(ManifestRunningRelease, InvalidIdentityGetsNoVerdictFromAGoodManifest) {
-  const auto body = readFixture("manifest/up_to_date.json");
-  for (const ReleaseIdentity running : {ReleaseIdentity{"lumeo", {2, 0, 0}, 0, false},
-                                        ReleaseIdentity{"Lumeo", {2, 0, 0}, 8, false},
-                                        ReleaseIdentity{"", {2, 0, 0}, 8, false}}) {
-    EXPECT_EQ(evaluateManifest(body, running, kWindows10), Failed) << running.productId;
-  }
+    const auto body = readFixture("manifest/up_to_date.json");
+    for (const ReleaseIdentity running :
+         {ReleaseIdentity{"lumeo", {2, 0, 0}, 0, false}, ReleaseIdentity{"Lumeo", {2, 0, 0}, 8, false},
+          ReleaseIdentity{"", {2, 0, 0}, 8, false}}) {
+        EXPECT_EQ(evaluateManifest(body, running, kWindows10), Failed) << running.productId;
+    }
 }
 
 TEST(ManifestRunningRelease, ThisBuildIsUpToDateWhenListed) {
-  EXPECT_EQ(evaluateManifest(readFixture("manifest/up_to_date.json"), kThisRelease, kWindows10), UpToDate);
+    EXPECT_EQ(evaluateManifest(readFixture("manifest/up_to_date.json"), kThisRelease, kWindows10), UpToDate);
 }
 
 }  // namespace

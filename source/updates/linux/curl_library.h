@@ -19,23 +19,23 @@ using TlsMessageCallback = void (*)(int sent, int version, int type, const void*
                                     void* context);
 
 struct CurlLibrary {
-  CURLcode (*global_init)(long flags);
-  CURL* (*easy_init)();
-  void (*easy_cleanup)(CURL* easy);
-  CURLcode (*easy_setopt)(CURL* easy, CURLoption option, ...);
-  CURLcode (*easy_perform)(CURL* easy);
-  CURLcode (*easy_getinfo)(CURL* easy, CURLINFO info, ...);
-  curl_slist* (*slist_append)(curl_slist* list, const char* line);
-  void (*slist_free_all)(curl_slist* list);
-  CURLU* (*url)();
-  void (*url_cleanup)(CURLU* url);
-  CURLUcode (*url_get)(const CURLU* url, CURLUPart part, char** text, unsigned int flags);
-  CURLUcode (*url_set)(CURLU* url, CURLUPart part, const char* text, unsigned int flags);
-  void (*free)(void* text);
-  // OpenSSL's, as libcurl itself links it, 1.1 or 3: these three are the same in both.
-  void (*ssl_ctx_set_msg_callback)(SSL_CTX* context, TlsMessageCallback callback);
-  long (*ssl_ctx_ctrl)(SSL_CTX* context, int command, long number, void* argument);
-  SSL_CTX* (*ssl_get_ssl_ctx)(const SSL* ssl);
+    CURLcode (*global_init)(long flags);
+    CURL* (*easy_init)();
+    void (*easy_cleanup)(CURL* easy);
+    CURLcode (*easy_setopt)(CURL* easy, CURLoption option, ...);
+    CURLcode (*easy_perform)(CURL* easy);
+    CURLcode (*easy_getinfo)(CURL* easy, CURLINFO info, ...);
+    curl_slist* (*slist_append)(curl_slist* list, const char* line);
+    void (*slist_free_all)(curl_slist* list);
+    CURLU* (*url)();
+    void (*url_cleanup)(CURLU* url);
+    CURLUcode (*url_get)(const CURLU* url, CURLUPart part, char** text, unsigned int flags);
+    CURLUcode (*url_set)(CURLU* url, CURLUPart part, const char* text, unsigned int flags);
+    void (*free)(void* text);
+    // OpenSSL's, as libcurl itself links it, 1.1 or 3: these three are the same in both.
+    void (*ssl_ctx_set_msg_callback)(SSL_CTX* context, TlsMessageCallback callback);
+    long (*ssl_ctx_ctrl)(SSL_CTX* context, int command, long number, void* argument);
+    SSL_CTX* (*ssl_get_ssl_ctx)(const SSL* ssl);
 };
 
 // The library at `soname` with every function above, loaded and initialised; nothing when any part

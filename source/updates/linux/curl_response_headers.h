@@ -14,24 +14,24 @@
 namespace orvex::updates {
 
 class ResponseHeaders {
- public:
-  // One line as libcurl hands it over, its line end included.
-  void take(std::string_view line);
+public:
+    // One line as libcurl hands it over, its line end included.
+    void take(std::string_view line);
 
-  // The value without the blanks around it; Failed when the response has more than one line of the
-  // header, or continues its line on the next (the obsolete folding).
-  HeaderLookup lookup(HeaderField field) const;
+    // The value without the blanks around it; Failed when the response has more than one line of the
+    // header, or continues its line on the next (the obsolete folding).
+    HeaderLookup lookup(HeaderField field) const;
 
- private:
-  struct Lines {
-    int count = 0;  // 2: more than one
-    bool folded = false;
-    std::string value;
-  };
+private:
+    struct Lines {
+        int count = 0;  // 2: more than one
+        bool folded = false;
+        std::string value;
+    };
 
-  std::array<Lines, 4> fields_{};
-  std::optional<size_t> previous_;  // the field of the line before, when it is one of these
-  bool inHeaders_ = false;
+    std::array<Lines, 4> fields_{};
+    std::optional<size_t> previous_;  // the field of the line before, when it is one of these
+    bool inHeaders_ = false;
 };
 
 }  // namespace orvex::updates

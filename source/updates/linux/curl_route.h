@@ -11,14 +11,14 @@
 namespace orvex::updates {
 
 struct Endpoint {
-  std::string host;  // without the brackets of an IPv6 address
-  long port = 0;
+    std::string host;  // without the brackets of an IPv6 address
+    long port = 0;
 };
 
 struct Route {
-  std::string proxy;   // empty: straight to the update host
-  long proxyPort = 0;  // the proxy's port, given to libcurl so it takes no default of its own
-  std::vector<Endpoint> lookedUp;
+    std::string proxy;   // empty: straight to the update host
+    long proxyPort = 0;  // the proxy's port, given to libcurl so it takes no default of its own
+    std::vector<Endpoint> lookedUp;
 };
 
 // The update host's endpoint, or the proxy's: the update host's name is the proxy's to look up,

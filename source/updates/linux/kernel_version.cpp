@@ -7,9 +7,9 @@
 namespace orvex::updates {
 
 std::optional<VersionTriple> KernelVersion::osVersion() const {
-  utsname system{};
-  if (uname(&system) != 0) return std::nullopt;
-  return parseKernelRelease(system.release);
+    utsname system{};
+    if (uname(&system) != 0) return std::nullopt;
+    return parseKernelRelease(system.release);
 }
 
 }  // namespace orvex::updates

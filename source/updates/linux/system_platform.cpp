@@ -16,8 +16,8 @@ constexpr uint16_t kHttpsPort = 443;
 constexpr int64_t kUnloadMarginNs = 1'000'000'000;
 
 WorkerThreadScheduler& systemScheduler() {
-  static WorkerThreadScheduler scheduler;
-  return scheduler;
+    static WorkerThreadScheduler scheduler;
+    return scheduler;
 }
 
 // The host unloads the module right after its exit, and Linux cannot defer that for a running worker:
@@ -31,11 +31,11 @@ const lumeokit::vst3::ModuleExitHook awaitWorkersAtExit(&awaitWorkers);
 }  // namespace
 
 const Platform* systemPlatform() {
-  static const SteadyClock clock;
-  static const KernelVersion os;
-  static CurlTransport transport(lumeokit::product::kWebHost, kHttpsPort);
-  static const Platform platform(clock, os, transport, systemScheduler());
-  return &platform;
+    static const SteadyClock clock;
+    static const KernelVersion os;
+    static CurlTransport transport(lumeokit::product::kWebHost, kHttpsPort);
+    static const Platform platform(clock, os, transport, systemScheduler());
+    return &platform;
 }
 
 }  // namespace orvex::updates

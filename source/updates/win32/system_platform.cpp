@@ -12,13 +12,13 @@ constexpr uint16_t kHttpsPort = 443;
 }  // namespace
 
 const Platform* systemPlatform() {
-  static const SteadyClock clock;
-  static const WindowsVersion os;
-  static WinHttpTransport transport(lumeokit::product::kWebHost, kHttpsPort);
-  // No module exit hook, unlike Linux: the pool itself lets the module go once a worker has returned.
-  static ThreadPoolScheduler scheduler;
-  static const Platform platform(clock, os, transport, scheduler);
-  return &platform;
+    static const SteadyClock clock;
+    static const WindowsVersion os;
+    static WinHttpTransport transport(lumeokit::product::kWebHost, kHttpsPort);
+    // No module exit hook, unlike Linux: the pool itself lets the module go once a worker has returned.
+    static ThreadPoolScheduler scheduler;
+    static const Platform platform(clock, os, transport, scheduler);
+    return &platform;
 }
 
 }  // namespace orvex::updates

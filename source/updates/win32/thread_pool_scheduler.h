@@ -7,8 +7,8 @@
 namespace orvex::updates {
 
 class ThreadPoolScheduler final : public Scheduler {
- public:
-  bool submit(Work& work) override;
+public:
+    bool submit(Work& work) override;
 };
 
 }  // namespace orvex::updates

@@ -6,9 +6,9 @@
 namespace orvex::updates {
 
 class WindowsVersion final : public OsInfo {
- public:
-  std::string_view osName() const override { return "windows"; }
-  std::optional<VersionTriple> osVersion() const override;
+public:
+    std::string_view osName() const override { return "windows"; }
+    std::optional<VersionTriple> osVersion() const override;
 };
 
 }  // namespace orvex::updates

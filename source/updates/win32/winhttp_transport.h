@@ -11,17 +11,17 @@
 namespace orvex::updates {
 
 class WinHttpTransport final : public Transport {
- public:
-  WinHttpTransport(std::string_view host, uint16_t port);
+public:
+    WinHttpTransport(std::string_view host, uint16_t port);
 
-  std::unique_ptr<Request> request(std::string_view path) override;
+    std::unique_ptr<Request> request(std::string_view path) override;
 
- private:
-  class PathRequest;
-  std::unique_ptr<Exchange> send(std::string_view path, const Budget& budget) const;
+private:
+    class PathRequest;
+    std::unique_ptr<Exchange> send(std::string_view path, const Budget& budget) const;
 
-  const std::wstring host_;
-  const uint16_t port_;
+    const std::wstring host_;
+    const uint16_t port_;
 };
 
 }  // namespace orvex::updates

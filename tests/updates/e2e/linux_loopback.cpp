@@ -19,14 +19,14 @@ namespace orvex::updates::e2e {
 namespace {
 
 WorkerThreadScheduler& workers() {
-  static WorkerThreadScheduler scheduler;
-  return scheduler;
+    static WorkerThreadScheduler scheduler;
+    return scheduler;
 }
 
 // The last worker is joined before the program ends, as the module's exit does it.
 class JoinedWorkers : public ::testing::Environment {
- public:
-  void TearDown() override { EXPECT_TRUE(workers().awaitWorkers(kCheckBudget + 1'000'000'000)); }
+public:
+    void TearDown() override { EXPECT_TRUE(workers().awaitWorkers(kCheckBudget + 1'000'000'000)); }
 };
 
 const auto* const kJoinedWorkers = ::testing::AddGlobalTestEnvironment(new JoinedWorkers);
@@ -36,18 +36,18 @@ const auto* const kJoinedWorkers = ::testing::AddGlobalTestEnvironment(new Joine
 const Platform& loopbackPlatform(uint16_t port) { return loopbackPlatform("127.0.0.1", port); }
 
 const Platform& loopbackPlatform(const std::string& hostName, uint16_t port) {
-  static const SteadyClock clock;
-  static const KernelVersion os;
-  WorkerThreadScheduler& scheduler = workers();
-  static std::map<std::pair<std::string, uint16_t>,
-                  std::pair<std::unique_ptr<CurlTransport>, std::unique_ptr<Platform>>>
-      platforms;
-  auto& entry = platforms[{hostName, port}];
-  if (!entry.first) {
-    entry.first = std::make_unique<CurlTransport>(hostName, port, e2eDir() + "/test-ca.pem");
-    entry.second = std::make_unique<Platform>(clock, os, *entry.first, scheduler);
-  }
-  return *entry.second;
+    static const SteadyClock clock;
+    static const KernelVersion os;
+    WorkerThreadScheduler& scheduler = workers();
+    static std::map<std::pair<std::string, uint16_t>,
+                    std::pair<std::unique_ptr<CurlTransport>, std::unique_ptr<Platform>>>
+        platforms;
+    auto& entry = platforms[{hostName, port}];
+    if (!entry.first) {
+        entry.first = std::make_unique<CurlTransport>(hostName, port, e2eDir() + "/test-ca.pem");
+        entry.second = std::make_unique<Platform>(clock, os, *entry.first, scheduler);
+    }
+    return *entry.second;
 }
 
 }  // namespace orvex::updates::e2e

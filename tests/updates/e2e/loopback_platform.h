@@ -11,8 +11,8 @@ namespace orvex::updates::e2e {
 
 // The folder of the local hosts (ports, certificates), as run_e2e.sh hands it over.
 inline std::string e2eDir() {
-  const char* dir = std::getenv("LUMEO_E2E_DIR");
-  return dir != nullptr ? dir : "";
+    const char* dir = std::getenv("LUMEO_E2E_DIR");
+    return dir != nullptr ? dir : "";
 }
 
 // The system's transport aimed at the local host on `port` and trusting the run's test CA, with

@@ -23,22 +23,22 @@ constexpr auto kMargin = 1s;
 constexpr auto kResolverGivesUp = 8s;
 
 TEST(ModuleUnloadDuringLookup, IsNotHeldPastTheBudgetAndLetsTheModuleGo) {
-  ASSERT_FALSE(orvex::updates::e2e::e2eDir().empty()) << "run this test through run_e2e.sh";
-  ASSERT_FALSE(isProbeLoaded());
-  ProbeHost probe;
-  ASSERT_NO_FATAL_FAILURE(probe.load());
-  const auto started = Clock::now();
-  ASSERT_NO_FATAL_FAILURE(probe.startCheck());
-  std::this_thread::sleep_for(500ms);  // the worker waits for the lookup now
+    ASSERT_FALSE(orvex::updates::e2e::e2eDir().empty()) << "run this test through run_e2e.sh";
+    ASSERT_FALSE(isProbeLoaded());
+    ProbeHost probe;
+    ASSERT_NO_FATAL_FAILURE(probe.load());
+    const auto started = Clock::now();
+    ASSERT_NO_FATAL_FAILURE(probe.startCheck());
+    std::this_thread::sleep_for(500ms);  // the worker waits for the lookup now
 
-  probe.unload();
-  const auto unloaded = Clock::now() - started;
-  EXPECT_GE(unloaded, kBudget - 100ms) << "the check ended early: its lookup did not wait for the resolver";
-  EXPECT_LT(unloaded, kBudget + kMargin);
-  EXPECT_FALSE(isProbeLoaded());
+    probe.unload();
+    const auto unloaded = Clock::now() - started;
+    EXPECT_GE(unloaded, kBudget - 100ms) << "the check ended early: its lookup did not wait for the resolver";
+    EXPECT_LT(unloaded, kBudget + kMargin);
+    EXPECT_FALSE(isProbeLoaded());
 
-  // Had glibc's helper thread been left memory that was freed or unmapped, this process would die here.
-  std::this_thread::sleep_until(started + kResolverGivesUp + kMargin);
+    // Had glibc's helper thread been left memory that was freed or unmapped, this process would die here.
+    std::this_thread::sleep_until(started + kResolverGivesUp + kMargin);
 }
 
 }  // namespace

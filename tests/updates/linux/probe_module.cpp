@@ -6,8 +6,8 @@
 namespace {
 
 orvex::updates::Session& session() {
-  static orvex::updates::Session shared;
-  return shared;
+    static orvex::updates::Session shared;
+    return shared;
 }
 
 }  // namespace
@@ -15,9 +15,8 @@ orvex::updates::Session& session() {
 extern "C" {
 
 __attribute__((visibility("default"))) bool lumeoProbeStartCheck() {
-  return session().start(orvex::updates::kThisRelease);
+    return session().start(orvex::updates::kThisRelease);
 }
 
 __attribute__((visibility("default"))) void lumeoProbeCancelCheck() { session().cancel(); }
-
 }

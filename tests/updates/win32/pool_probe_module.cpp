@@ -7,23 +7,23 @@
 namespace {
 
 struct HeldWork {
-  orvex::updates::Work work{&HeldWork::run};
-  HANDLE started = nullptr;
-  HANDLE letGo = nullptr;
+    orvex::updates::Work work{&HeldWork::run};
+    HANDLE started = nullptr;
+    HANDLE letGo = nullptr;
 
-  static void run(orvex::updates::Work& work) {
-    auto& held = reinterpret_cast<HeldWork&>(work);
-    SetEvent(held.started);
-    WaitForSingleObject(held.letGo, INFINITE);
-  }
+    static void run(orvex::updates::Work& work) {
+        auto& held = reinterpret_cast<HeldWork&>(work);
+        SetEvent(held.started);
+        WaitForSingleObject(held.letGo, INFINITE);
+    }
 };
 
 }  // namespace
 
 extern "C" __declspec(dllexport) bool lumeoProbeSubmitHeldWork(HANDLE started, HANDLE letGo) {
-  static orvex::updates::ThreadPoolScheduler scheduler;
-  static HeldWork held;
-  held.started = started;
-  held.letGo = letGo;
-  return scheduler.submit(held.work);
+    static orvex::updates::ThreadPoolScheduler scheduler;
+    static HeldWork held;
+    held.started = started;
+    held.letGo = letGo;
+    return scheduler.submit(held.work);
 }

@@ -12,7 +12,7 @@
 #include <dlfcn.h>
 #endif
 
-namespace lumeohost {
+namespace lumeokit::host {
 
 std::string builtModulePath() {
     // LUMEO_MODULE names another copy of the built module to test, a signed one for instance.
@@ -245,4 +245,4 @@ std::string toUtf8(const Vst::TChar* text) {
 
 String16 toString16(const std::string& ascii) { return String16(ascii.begin(), ascii.end()); }
 
-}  // namespace lumeohost
+}  // namespace lumeokit::host

@@ -15,7 +15,7 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
-namespace lumeohost {
+namespace lumeokit::host {
 
 using namespace Steinberg;
 
@@ -204,4 +204,4 @@ using String16 = std::basic_string<Vst::TChar>;
 std::string toUtf8(const Vst::TChar* text);
 String16 toString16(const std::string& ascii);
 
-}  // namespace lumeohost
+}  // namespace lumeokit::host

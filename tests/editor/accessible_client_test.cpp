@@ -21,8 +21,8 @@
 
 namespace {
 
-using namespace lumeohost;
-using namespace lumeo_wine;
+using namespace lumeokit::host;
+using namespace lumeokit::host;
 using namespace Steinberg;
 
 constexpr LONG kFocusable = STATE_SYSTEM_FOCUSABLE;

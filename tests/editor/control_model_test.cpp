@@ -147,7 +147,7 @@ TEST(ControlModelTest, ValueTextsShowTheKnobUnits) {
         EXPECT_EQ(controlValueText(c.index, c.value), c.text) << "index " << c.index << " value " << c.value;
 }
 
-struct ValueTextsUnderDecimalComma : lumeohost::DecimalCommaLocale {};
+struct ValueTextsUnderDecimalComma : lumeokit::host::DecimalCommaLocale {};
 
 TEST_F(ValueTextsUnderDecimalComma, KeepThePoint) {
     EXPECT_EQ(controlValueText(kControlDecay, kKnobDefaults[0]), u"3.0 s");

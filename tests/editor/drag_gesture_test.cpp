@@ -17,8 +17,8 @@ namespace lumeokit {
 namespace {
 
 using namespace Steinberg;
-using Event = lumeohost::RecordingHandler::Event;
-using Kind = lumeohost::RecordingHandler::Kind;
+using Event = lumeokit::host::RecordingHandler::Event;
+using Kind = lumeokit::host::RecordingHandler::Kind;
 
 int parentWindow;
 
@@ -63,7 +63,7 @@ protected:
     double decay() { return plugin->getNormalized(kDecayId); }
 
     Plugin* plugin = new Plugin;
-    lumeohost::RecordingHandler handler;
+    lumeokit::host::RecordingHandler handler;
     testing::PlatformLog log;
     testing::FakePlatform* platform = nullptr;
     orvex::updates::testing::FakePlatform services;

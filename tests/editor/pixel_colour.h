@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace lumeo_probes {
+namespace lumeokit::testing {
 
 // Each channel of two 0xRRGGBB colours within the tolerance.
 inline bool closeTo(uint32_t rgb, uint32_t expected, int tolerance) {
@@ -17,4 +17,4 @@ inline bool closeTo(uint32_t rgb, uint32_t expected, int tolerance) {
 
 inline int brightness(uint32_t rgb) { return ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF); }
 
-}  // namespace lumeo_probes
+}  // namespace lumeokit::testing

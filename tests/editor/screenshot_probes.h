@@ -9,7 +9,7 @@
 
 #include "editor/pixel_colour.h"
 
-namespace lumeo_probes {
+namespace lumeokit::testing {
 
 // `shot` answers rgb(x, y) as 0xRRGGBB for a w x h picture of the editor at the given scale.
 template <class Shot>
@@ -39,4 +39,4 @@ void expectEditorPixels(const Shot& shot, int w, int scale) {
     }
 }
 
-}  // namespace lumeo_probes
+}  // namespace lumeokit::testing

@@ -49,8 +49,8 @@ void operator delete[](void* p) noexcept { std::free(p); }
 [[gnu::visibility("default")]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 [[gnu::visibility("default")]] void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
-using namespace lumeofuzz;
-using lumeohost::ParameterChanges;
+using namespace lumeokit::fuzz;
+using lumeokit::host::ParameterChanges;
 namespace SpeakerArr = Vst::SpeakerArr;
 
 namespace {
@@ -92,7 +92,7 @@ ParamId pickId(FuzzedDataProvider& in) {
 
 struct Host {
     IPtr<lumeokit::Plugin> plugin = newPlugin();
-    lumeohost::RecordingHandler handler;
+    lumeokit::host::RecordingHandler handler;
     Vst::IComponent* component = plugin.get();
     Vst::IAudioProcessor* processor = plugin.get();
     Vst::IEditController* controller = plugin.get();
@@ -165,7 +165,7 @@ void process(Host& h, FuzzedDataProvider& in, int32 symbolicSize) {
 
     // Output bus: usually what was arranged, sometimes not; missing pointers now and then.
     const int32 outChannels = in.ConsumeIntegralInRange(0, 7) ? h.outputChannels : in.ConsumeIntegralInRange(0, 3);
-    lumeohost::AudioBus<Sample> out(outChannels, frames);
+    lumeokit::host::AudioBus<Sample> out(outChannels, frames);
     for (int32 c = 0; c < outChannels; ++c) std::fill(out.channel(c).begin(), out.channel(c).end(), Sample(kUntouched));
     Sample* outPointers[4] = {};
     for (int32 c = 0; c < outChannels; ++c) outPointers[c] = out.channel(c).data();
@@ -176,7 +176,7 @@ void process(Host& h, FuzzedDataProvider& in, int32 symbolicSize) {
     // Input bus with a test signal, non-finite and huge samples, and silence flags.
     const int32 inChannels = in.ConsumeIntegralInRange(0, 7) ? h.inputChannels : in.ConsumeIntegralInRange(0, 3);
     const bool inPlace = inChannels == outChannels && !nullChannel && in.ConsumeIntegralInRange(0, 7) == 0;
-    lumeohost::AudioBus<Sample> input(inChannels, frames);
+    lumeokit::host::AudioBus<Sample> input(inChannels, frames);
     const int kind = in.ConsumeIntegralInRange(0, 4);
     const double amplitude = in.ConsumeBool() ? in.PickValueInArray({1e-30, 1e-6, 0.5, 1.0, 8.0, 1e6, kHuge})
                                               : in.ConsumeFloatingPointInRange(-2.0, 2.0);
@@ -220,7 +220,7 @@ void process(Host& h, FuzzedDataProvider& in, int32 symbolicSize) {
     ParameterChanges changes;
     const int queues = in.ConsumeIntegralInRange(0, 6);
     for (int q = 0; q < queues; ++q) {
-        lumeohost::ParamValueQueue& queue = changes.queue(pickId(in));
+        lumeokit::host::ParamValueQueue& queue = changes.queue(pickId(in));
         const int points = in.ConsumeIntegralInRange(0, 8);
         for (int p = 0; p < points; ++p)
             queue.add(in.ConsumeIntegralInRange(-2, std::max(numSamples, 0) + 2), pickValue(in));

@@ -4,7 +4,7 @@
 #include "plugin_probe.h"
 #include "host/host.h"
 
-using namespace lumeofuzz;
+using namespace lumeokit::fuzz;
 
 namespace {
 
@@ -42,8 +42,8 @@ void useInstance(lumeokit::Plugin& plugin, uint8_t seed) {
         plugin.undo();
     }
     // Host automation that reaches the shown values (no controller write is pending after a pull).
-    lumeohost::AudioBus<float> in(2, 16), out(2, 16);
-    lumeohost::ParameterChanges changes;
+    lumeokit::host::AudioBus<float> in(2, 16), out(2, 16);
+    lumeokit::host::ParameterChanges changes;
     changes.queue((seed >> 2) % kParamCount).add(3, (seed % 11) / 10.0);
     Vst::ProcessData data{};
     data.symbolicSampleSize = Vst::kSample32;

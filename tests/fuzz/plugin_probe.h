@@ -16,7 +16,7 @@
 #include "plugin/plugin.h"
 #include "public.sdk/source/common/memorystream.h"
 
-namespace lumeofuzz {
+namespace lumeokit::fuzz {
 
 using namespace Steinberg;
 using lumeokit::kParamCount;
@@ -103,4 +103,4 @@ inline std::optional<Values> expectedLoad(const uint8_t* data, size_t size) {
     return v;
 }
 
-}  // namespace lumeofuzz
+}  // namespace lumeokit::fuzz

@@ -5,7 +5,7 @@
 
 #include "host/host.h"
 
-using namespace lumeohost;
+using namespace lumeokit::host;
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace lumeohost;
+using namespace lumeokit::host;
 using Json = nlohmann::json;
 
 // Wine maps the Linux file system to drive Z:.

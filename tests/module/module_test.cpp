@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace lumeohost;
+using namespace lumeokit::host;
 
 struct ModuleFixture : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(module.loaded()) << module.error(); }

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace lumeohost;
+using namespace lumeokit::host;
 
 constexpr Vst::ParamID kBypassId = 0;
 constexpr Vst::ParamID kMixId = 1;

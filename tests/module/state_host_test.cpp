@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace lumeohost;
+using namespace lumeokit::host;
 using Bytes = std::vector<char>;
 
 constexpr double kDecayDefault = 0.5637914160289369;

@@ -6,7 +6,7 @@
 
 #include "x11_editor_fixture.h"
 
-namespace lumeo_x11 {
+namespace lumeokit::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -42,4 +42,4 @@ TEST_F(WithoutLibcurlEditorTest, TheUpdateCheckFailsAtOnceAndTheModuleUnloads) {
 }
 
 }  // namespace
-}  // namespace lumeo_x11
+}  // namespace lumeokit::testing

@@ -101,8 +101,8 @@ namespace {
 
 using namespace Steinberg;
 using namespace lumeokit;
-using lumeohost::AudioBus;
-using lumeohost::ParameterChanges;
+using lumeokit::host::AudioBus;
+using lumeokit::host::ParameterChanges;
 
 // Allocations made by fn alone.
 template <typename Fn>

@@ -41,8 +41,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace lumeokit {
 namespace {
 
-using Event = lumeohost::RecordingHandler::Event;
-using Kind = lumeohost::RecordingHandler::Kind;
+using Event = lumeokit::host::RecordingHandler::Event;
+using Kind = lumeokit::host::RecordingHandler::Kind;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -84,7 +84,7 @@ struct HistoryFixture : ::testing::Test {
     double parameterObject(ParamId id) { return plugin->getParameterObject(id)->getNormalized(); }
 
     Plugin* plugin = new Plugin;
-    lumeohost::RecordingHandler handler;
+    lumeokit::host::RecordingHandler handler;
     FakeLauncher launcher;
 };
 
@@ -288,8 +288,8 @@ TEST_F(FloatEchoFixture, EditsReachingTheProcessorAtFloatPrecisionKeepTheHistory
 // It queues them as they come and hands them over at its next process call, by when the drag has
 // moved on: the queue holds the drag's earlier values before its last.
 TEST_F(FloatEchoFixture, ADragsValuesQueuedForTheProcessorKeepTheHistory) {
-    lumeohost::ParameterChanges changes;
-    lumeohost::ParamValueQueue& queue = changes.queue(kDecayId);
+    lumeokit::host::ParameterChanges changes;
+    lumeokit::host::ParamValueQueue& queue = changes.queue(kDecayId);
     handler.onPerform = [&](Vst::ParamID, double v) {
         int32 index = 0;
         queue.addPoint(0, static_cast<float>(v), index);

@@ -62,7 +62,7 @@ TEST(NumberText, FixedTextHasTheDigitsOfTheCRuntimesPrint) {
         }
 }
 
-struct NumberTextUnderDecimalComma : lumeohost::DecimalCommaLocale {};
+struct NumberTextUnderDecimalComma : lumeokit::host::DecimalCommaLocale {};
 
 TEST_F(NumberTextUnderDecimalComma, KeepsThePoint) {
     EXPECT_EQ(fixedText(2.5, 2), u"2.50");

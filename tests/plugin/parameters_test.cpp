@@ -186,7 +186,7 @@ TEST(ParameterTexts, DisplayTextsHaveThePrintDigitsOfTheCLocale) {
 
 // A host (or a library in its process) that sets a German locale: texts keep the point, and typed
 // text is read with the point, as everywhere else.
-struct ParameterTextsUnderDecimalComma : lumeohost::DecimalCommaLocale {};
+struct ParameterTextsUnderDecimalComma : lumeokit::host::DecimalCommaLocale {};
 
 TEST_F(ParameterTextsUnderDecimalComma, ShowAndReadThePoint) {
     EXPECT_EQ(displayText(kDecayId, kDefaultNormalized[kDecayId]), u"3.00");

@@ -16,9 +16,9 @@ namespace {
 
 using namespace Steinberg;
 using namespace lumeokit;
-using lumeohost::AudioBus;
-using lumeohost::ParameterChanges;
-using lumeohost::processData;
+using lumeokit::host::AudioBus;
+using lumeokit::host::ParameterChanges;
+using lumeokit::host::processData;
 namespace Arr = Vst::SpeakerArr;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -245,7 +245,7 @@ TEST_F(Processing, AutomationPointsAreReadAsTheyFallDue) {
 }
 
 // A host queue whose first point cannot be read.
-class BrokenFirstPoint : public lumeohost::ParamValueQueue {
+class BrokenFirstPoint : public lumeokit::host::ParamValueQueue {
 public:
     using ParamValueQueue::ParamValueQueue;
     tresult PLUGIN_API getPoint(int32 index, int32& offset, Vst::ParamValue& value) override {
@@ -440,7 +440,7 @@ TEST_F(Processing, LongBlocksSplitAtAutomationPointsMatchTheEngineSampleBySample
     start();
     // One queue per parameter: a second queue for the same id would replace the first.
     ParameterChanges all;
-    lumeohost::ParamValueQueue* queues[kParamCount] = {};
+    lumeokit::host::ParamValueQueue* queues[kParamCount] = {};
     for (const Point& p : points) {
         if (!queues[p.id]) queues[p.id] = &all.queue(p.id);
         queues[p.id]->add(p.offset, p.value);

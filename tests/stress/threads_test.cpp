@@ -110,15 +110,15 @@ TEST(ThreadStress, AudioTakesOverOnlyWrittenValuesWhileTheUiEdits) {
 
     // Everything the audio thread uses is built before it starts: it obtains no memory itself.
     constexpr int kAutomationSets = 64;
-    std::vector<lumeohost::ParameterChanges> automation(kAutomationSets);
+    std::vector<lumeokit::host::ParameterChanges> automation(kAutomationSets);
     for (int a = 0; a < kAutomationSets; ++a) {
         const ParamId id = static_cast<ParamId>(a % kParamCount);
         auto& queue = automation[a].queue(id);
         queue.add(a % kFrames, patterned(a * 7 + 3, id, kFromAutomation));
         if (a % 3 == 0) queue.add(kFrames - 1, patterned(a * 7 + 5, id, kFromAutomation));
     }
-    lumeohost::AudioBus<float> in32(2, kFrames), out32(2, kFrames);
-    lumeohost::AudioBus<double> in64(2, kFrames), out64(2, kFrames);
+    lumeokit::host::AudioBus<float> in32(2, kFrames), out32(2, kFrames);
+    lumeokit::host::AudioBus<double> in64(2, kFrames), out64(2, kFrames);
     for (int32 s = 0; s < kFrames; ++s) {
         in32.channel(0)[s] = in32.channel(1)[s] = static_cast<float>(0.25 * ((s % 3) - 1));
         in64.channel(0)[s] = in64.channel(1)[s] = 0.125 * ((s % 5) - 2);

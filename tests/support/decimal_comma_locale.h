@@ -8,7 +8,7 @@
 #include <clocale>
 #include <cstring>
 
-namespace lumeohost {
+namespace lumeokit::host {
 
 class DecimalCommaLocale : public ::testing::Test {
 protected:
@@ -34,4 +34,4 @@ private:
 #endif
 };
 
-}  // namespace lumeohost
+}  // namespace lumeokit::host

@@ -8,7 +8,7 @@
 
 #include "pluginterfaces/gui/iplugview.h"
 
-namespace lumeo_timing {
+namespace lumeokit::bench {
 
 class FrameWatch {
 public:
@@ -43,4 +43,4 @@ inline double nowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace lumeo_timing
+}  // namespace lumeokit::bench

@@ -16,8 +16,8 @@
 #include "host/host.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
-using namespace lumeohost;
-using namespace lumeo_timing;
+using namespace lumeokit::host;
+using namespace lumeokit::bench;
 using namespace Steinberg;
 
 namespace {

@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace lumeohost;
+using namespace lumeokit::host;
 
 // Instances made while the environment names the instruction set, so each engine picks it.
 class ForcedInstructionSet {

@@ -8,7 +8,7 @@
 #include "bench_support.h"
 #include "host/host.h"
 
-using namespace lumeohost;
+using namespace lumeokit::host;
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -3,7 +3,7 @@
 
 #include "host/host.h"
 
-using namespace lumeohost;
+using namespace lumeokit::host;
 
 int main(int argc, char** argv) {
     const std::string path = argc > 1 ? argv[1] : builtModulePath();

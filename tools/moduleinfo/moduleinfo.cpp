@@ -15,7 +15,7 @@
 #include "host/host.h"
 #include "pluginterfaces/base/funknown.h"
 
-using namespace lumeohost;
+using namespace lumeokit::host;
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 std::string extensionOf(const std::string& path) {
     const size_t dot = path.find_last_of('.');
@@ -48,4 +48,4 @@ std::string writeAudioFile(const std::string& path, const AudioData& audio) {
     return writer ? writeAll(*writer, audio) : error;
 }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

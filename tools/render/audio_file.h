@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 struct AudioData {
     double sampleRate = 0.0;
@@ -58,4 +58,4 @@ std::string extensionOf(const std::string& path);
 // Frames per read and write of the streaming paths.
 inline constexpr size_t kStreamFrames = 65536;
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 size_t runBatch(size_t jobs, unsigned workers, const std::function<bool(size_t)>& job) {
     std::atomic<size_t> next{0}, failed{0};
@@ -24,4 +24,4 @@ size_t runBatch(size_t jobs, unsigned workers, const std::function<bool(size_t)>
     return failed;
 }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <functional>
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 // job(i) returns whether job i succeeded; the result is the number that failed.
 size_t runBatch(size_t jobs, unsigned workers, const std::function<bool(size_t)>& job);
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

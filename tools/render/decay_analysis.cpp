@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 namespace {
 
@@ -134,4 +134,4 @@ DecayAnalysis DecayAnalyser::result() const {
     return analysis;
 }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -10,7 +10,7 @@
 
 #include "audio_file.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 inline constexpr std::array<double, 7> kOctaveCentresHz = {125, 250, 500, 1000, 2000, 4000, 8000};
 
@@ -57,4 +57,4 @@ private:
     std::vector<std::vector<float>> waveLow_, waveHigh_;
 };
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

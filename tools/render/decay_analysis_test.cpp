@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace lumeorender;
+using namespace lumeokit::render;
 
 constexpr double kPi = 3.14159265358979323846;
 

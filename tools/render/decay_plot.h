@@ -7,7 +7,7 @@
 
 #include "decay_analysis.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 struct PlotRect {
     double x, y, width, height;
@@ -34,4 +34,4 @@ std::string plotsUnavailable();
 // Returns an empty string or what went wrong.
 std::string drawDecayPlot(const DecayAnalysis& analysis, const std::string& title, const std::string& path);
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

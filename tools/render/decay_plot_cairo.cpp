@@ -8,7 +8,7 @@
 
 #include "decay_plot.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 namespace {
 
@@ -260,4 +260,4 @@ std::string drawDecayPlot(const DecayAnalysis& analysis, const std::string& titl
     return written == CAIRO_STATUS_SUCCESS ? std::string() : cairo_status_to_string(written);
 }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace lumeorender;
+using namespace lumeokit::render;
 namespace fs = std::filesystem;
 
 // Curves like a reverb's: each band a straight decay of its own slope, the broadband one between.

@@ -1,7 +1,7 @@
 // Builds without Cairo (the Windows build) cannot draw the plot; they say so instead.
 #include "decay_plot.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 std::string plotsUnavailable() {
     return "this build cannot draw plots (--plot needs Cairo, which the Windows build does not include)";
@@ -9,4 +9,4 @@ std::string plotsUnavailable() {
 
 std::string drawDecayPlot(const DecayAnalysis&, const std::string&, const std::string&) { return plotsUnavailable(); }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

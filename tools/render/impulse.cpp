@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 namespace {
 
@@ -35,4 +35,4 @@ void makeImpulseRequest(RenderRequest& request) {
     request.stopAfterQuietSeconds = kImpulseQuietSeconds;
 }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -8,7 +8,7 @@
 #include "audio_file.h"
 #include "renderer.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 inline constexpr double kImpulseFloor = 1e-6;  // -120 dB below the unit impulse
 // The tail counts as fallen once this long a stretch stays under the floor.
@@ -18,4 +18,4 @@ std::unique_ptr<AudioReader> makeImpulse(double sampleRate);
 // The request turned into one for an impulse response.
 void makeImpulseRequest(RenderRequest& request);
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -15,5 +15,5 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return lumeorender::renderMain(args, std::cout, std::cerr, isatty(fileno(stderr)) != 0);
+    return lumeokit::render::renderMain(args, std::cout, std::cerr, isatty(fileno(stderr)) != 0);
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 namespace {
 
@@ -103,4 +103,4 @@ void ProgressLine::eraseLocked() {
     shownWidth_ = 0;
 }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 struct ProgressState {
     double share = 0.0;         // 0 to 1
@@ -60,4 +60,4 @@ private:
     std::vector<File> files_;
 };
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

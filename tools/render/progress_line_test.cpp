@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace lumeorender;
+using namespace lumeokit::render;
 
 TEST(ProgressLine, SaysShareAudioSecondsSpeedAndTimeLeft) {
     struct Case {

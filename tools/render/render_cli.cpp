@@ -13,7 +13,7 @@
 #include "render_options.h"
 #include "test_signal.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 namespace {
 
@@ -88,7 +88,7 @@ struct PlainSetting {
 std::optional<Vst::ParamID> findParameter(Vst::IEditController* controller, const std::string& title) {
     for (int32 i = 0; i < controller->getParameterCount(); ++i) {
         Vst::ParameterInfo info{};
-        if (controller->getParameterInfo(i, info) == kResultOk && lumeohost::toUtf8(info.title) == title)
+        if (controller->getParameterInfo(i, info) == kResultOk && lumeokit::host::toUtf8(info.title) == title)
             return info.id;
     }
     return std::nullopt;
@@ -100,8 +100,8 @@ public:
         : options_(options), jobs_(std::move(jobs)), err_(err), showProgress_(showProgress) {}
 
     int run() {
-        const std::string modulePath = options_.plugin.empty() ? lumeohost::builtModulePath() : options_.plugin;
-        lumeohost::Module module(modulePath);
+        const std::string modulePath = options_.plugin.empty() ? lumeokit::host::builtModulePath() : options_.plugin;
+        lumeokit::host::Module module(modulePath);
         if (!module.loaded()) return fail("cannot load the plug-in '" + modulePath + "': " + module.error());
         if (!module.enter()) return fail("the plug-in module '" + modulePath + "' failed to start");
         IPluginFactory* factory = module.factory();
@@ -136,7 +136,7 @@ private:
 
     // The settings as normalized values, found and clamped through a first instance of the plug-in.
     std::string resolveSettings(RenderContext& context) {
-        lumeohost::Instance instance(context.factory);
+        lumeokit::host::Instance instance(context.factory);
         if (!instance.ok()) return "the plug-in module did not create an effect instance";
         const PlainSetting settings[] = {{lumeokit::kDecay, "--decay", options_.decaySeconds},
                                          {lumeokit::kMix, "--mix", options_.mixPercent},
@@ -221,4 +221,4 @@ int renderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     return Session(options, std::move(jobs), err, showProgress).run();
 }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

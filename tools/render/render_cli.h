@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 // args excludes the program name; the help text goes to out, messages to err, and progress is drawn
 // on err when showProgress.
 int renderMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress);
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -9,7 +9,7 @@
 #include "decay_plot.h"
 #include "impulse.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 std::string formatNumber(double v) {
     char text[32];
@@ -69,7 +69,7 @@ private:
         const double rate = reader_->sampleRate();
         std::string error;
         {
-            std::unique_ptr<lumeohost::Instance> instance = makeInstance();
+            std::unique_ptr<lumeokit::host::Instance> instance = makeInstance();
             if (!instance->ok()) {
                 releaseInstance(std::move(instance));
                 return "the plug-in module did not create an effect instance";
@@ -95,12 +95,12 @@ private:
         return {};
     }
 
-    std::unique_ptr<lumeohost::Instance> makeInstance() {
+    std::unique_ptr<lumeokit::host::Instance> makeInstance() {
         std::lock_guard<std::mutex> lock(*context_.instanceLifetime);
-        return std::make_unique<lumeohost::Instance>(context_.factory);
+        return std::make_unique<lumeokit::host::Instance>(context_.factory);
     }
 
-    void releaseInstance(std::unique_ptr<lumeohost::Instance> instance) {
+    void releaseInstance(std::unique_ptr<lumeokit::host::Instance> instance) {
         std::lock_guard<std::mutex> lock(*context_.instanceLifetime);
         instance.reset();
     }
@@ -141,4 +141,4 @@ private:
 
 bool runRenderJob(const RenderContext& context, const RenderJob& job, int index) { return Job(context, job, index).run(); }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -9,7 +9,7 @@
 #include "progress_line.h"
 #include "renderer.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 struct RenderJob {
     std::string input;   // empty: the impulse response
@@ -37,4 +37,4 @@ bool runRenderJob(const RenderContext& context, const RenderJob& job, int index)
 
 std::string formatNumber(double v);
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -38,7 +38,7 @@ void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
-using namespace lumeorender;
+using namespace lumeokit::render;
 using namespace Steinberg;
 
 // Counts the frames it is given and keeps none.
@@ -53,11 +53,11 @@ public:
 };
 
 TEST(RenderMemory, StaysBoundedOnALongInput) {
-    lumeohost::Module module(lumeohost::builtModulePath());
+    lumeokit::host::Module module(lumeokit::host::builtModulePath());
     ASSERT_TRUE(module.enter());
     IPluginFactory* factory = module.factory();
     {
-        lumeohost::Instance instance(factory);
+        lumeokit::host::Instance instance(factory);
         ASSERT_TRUE(instance.ok());
         // Two minutes of stereo at 48 kHz: held whole in doubles the input alone would take 92 MB.
         const size_t frames = 120 * 48000;

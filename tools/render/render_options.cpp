@@ -8,7 +8,7 @@
 #include "product/parameters.h"
 #include "render_job.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 namespace {
 
@@ -156,4 +156,4 @@ std::string parseOptions(const std::vector<std::string>& args, Options& options)
     return {};
 }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 inline constexpr int kMinBlock = 1;
 inline constexpr int kMaxBlock = 65536;
@@ -37,4 +37,4 @@ std::string parseOptions(const std::vector<std::string>& args, Options& options)
 
 extern const std::string kUsage;
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace lumeorender;
+using namespace lumeokit::render;
 using namespace Steinberg;
 namespace fs = std::filesystem;
 
@@ -285,16 +285,16 @@ TEST_F(Render, RefusesWhatItCannotRender) {
 // The plain whole-file host loop: everything in memory, the latency cut off the front and the
 // tail's exact zeros off the end.
 AudioData renderWholeFile(const AudioData& in, int block) {
-    lumeohost::Module module(lumeohost::builtModulePath());
+    lumeokit::host::Module module(lumeokit::host::builtModulePath());
     EXPECT_TRUE(module.enter());
     IPluginFactory* factory = module.factory();
     AudioData out{in.sampleRate, std::vector<std::vector<double>>(in.channelCount())};
     {
-        lumeohost::Instance instance(factory);
+        lumeokit::host::Instance instance(factory);
         EXPECT_EQ(instance.start(in.sampleRate, block), kResultOk);
         const size_t latency = instance.processor->getLatencySamples();
         const size_t total = in.frames() + instance.processor->getTailSamples();
-        lumeohost::AudioBus<float> input(in.channelCount(), block), output(in.channelCount(), block);
+        lumeokit::host::AudioBus<float> input(in.channelCount(), block), output(in.channelCount(), block);
         for (size_t start = 0; start < total; start += block) {
             const auto n = static_cast<int32>(std::min<size_t>(block, total - start));
             for (int c = 0; c < in.channelCount(); ++c)

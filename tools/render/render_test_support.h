@@ -6,7 +6,7 @@
 
 #include "audio_file.h"
 
-namespace lumeorender::fixtures {
+namespace lumeokit::render::fixtures {
 
 // Stereo noise bursts with silent gaps: 0.25 s on, 0.25 s off, `frames` long.
 class NoiseReader : public AudioReader {
@@ -50,4 +50,4 @@ public:
     bool finished = false;
 };
 
-}  // namespace lumeorender::fixtures
+}  // namespace lumeokit::render::fixtures

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 RenderedOutput::RenderedOutput(std::vector<AudioWriter*> sinks, int channels, size_t skip, double quietAtOrBelow)
     : sinks_(std::move(sinks)), skip_(skip), quietAtOrBelow_(quietAtOrBelow) {
@@ -56,4 +56,4 @@ std::string RenderedOutput::finish() {
     return {};
 }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

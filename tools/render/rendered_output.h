@@ -9,7 +9,7 @@
 
 #include "audio_file.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 class RenderedOutput {
 public:
@@ -41,4 +41,4 @@ private:
     AudioData held_;
 };
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -6,7 +6,7 @@
 
 #include "pluginterfaces/vst/vstspeaker.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 namespace {
 
@@ -17,7 +17,7 @@ std::string failure(const char* what, tresult result) {
 }
 
 // Brings the instance to the running state with the settings in force from the first sample.
-std::string start(lumeohost::Instance& instance, const AudioReader& in, const RenderRequest& request) {
+std::string start(lumeokit::host::Instance& instance, const AudioReader& in, const RenderRequest& request) {
     Vst::SpeakerArrangement arrangement = in.channelCount() == 1 ? Vst::SpeakerArr::kMono : Vst::SpeakerArr::kStereo;
     Vst::SpeakerArrangement outArrangement = arrangement;
     if (tresult r = instance.processor->setBusArrangements(&arrangement, 1, &outArrangement, 1); r != kResultOk)
@@ -29,7 +29,7 @@ std::string start(lumeohost::Instance& instance, const AudioReader& in, const Re
 
     // The settings go in as a parameter flush, then a fresh activation lets the engine start
     // settled on them instead of gliding there from the defaults.
-    lumeohost::ParameterChanges changes;
+    lumeokit::host::ParameterChanges changes;
     for (const ParameterSetting& s : request.settings) changes.queue(s.id).add(0, s.normalized);
     Vst::ProcessData flush{};
     flush.symbolicSampleSize = request.sampleSize;
@@ -51,7 +51,7 @@ public:
         chunk_.channels.assign(reader.channelCount(), std::vector<double>(kStreamFrames));
     }
 
-    size_t fill(lumeohost::AudioBus<Sample>& bus, size_t frames) {
+    size_t fill(lumeokit::host::AudioBus<Sample>& bus, size_t frames) {
         size_t filled = 0;
         while (filled < frames && !ended_) {
             if (position_ == available_) {
@@ -84,7 +84,7 @@ private:
 };
 
 template <typename Sample>
-std::string run(lumeohost::Instance& instance, AudioReader& in, const RenderRequest& request,
+std::string run(lumeokit::host::Instance& instance, AudioReader& in, const RenderRequest& request,
                 const std::vector<AudioWriter*>& sinks, const RenderProgress& progress, RenderSummary& summary) {
     const int32 channels = in.channelCount();
     const size_t block = static_cast<size_t>(request.block);
@@ -94,7 +94,7 @@ std::string run(lumeohost::Instance& instance, AudioReader& in, const RenderRequ
 
     RenderedOutput output(sinks, channels, request.compensateLatency ? latency : 0, request.quietAtOrBelow);
     InputFeed<Sample> feed(in);
-    lumeohost::AudioBus<Sample> input(channels, request.block), processed(channels, request.block);
+    lumeokit::host::AudioBus<Sample> input(channels, request.block), processed(channels, request.block);
     AudioData outBlock{in.sampleRate(), std::vector<std::vector<double>>(channels, std::vector<double>(block))};
     size_t done = 0;
     for (;;) {
@@ -123,11 +123,11 @@ std::string run(lumeohost::Instance& instance, AudioReader& in, const RenderRequ
 
 }  // namespace
 
-std::string render(lumeohost::Instance& instance, AudioReader& in, const RenderRequest& request,
+std::string render(lumeokit::host::Instance& instance, AudioReader& in, const RenderRequest& request,
                    const std::vector<AudioWriter*>& sinks, const RenderProgress& progress, RenderSummary& summary) {
     if (std::string error = start(instance, in, request); !error.empty()) return error;
     return request.sampleSize == Vst::kSample64 ? run<double>(instance, in, request, sinks, progress, summary)
                                                 : run<float>(instance, in, request, sinks, progress, summary);
 }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

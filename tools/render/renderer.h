@@ -11,7 +11,7 @@
 #include "audio_file.h"
 #include "host/host.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 struct ParameterSetting {
     Steinberg::Vst::ParamID id;
@@ -39,7 +39,7 @@ struct RenderSummary {
 using RenderProgress = std::function<void(size_t done, size_t total)>;
 
 // Writes the output to every sink; returns an empty string or what went wrong.
-std::string render(lumeohost::Instance& instance, AudioReader& in, const RenderRequest& request,
+std::string render(lumeokit::host::Instance& instance, AudioReader& in, const RenderRequest& request,
                    const std::vector<AudioWriter*>& sinks, const RenderProgress& progress, RenderSummary& summary);
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -5,7 +5,7 @@
 
 #include "audio_file.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 namespace {
 
@@ -103,4 +103,4 @@ std::unique_ptr<AudioWriter> createAudioFile(const std::string& path, double sam
     return std::make_unique<SndfileWriter>(file, channels);
 }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 namespace {
 
@@ -45,4 +45,4 @@ AudioData makeTestSignal() {
     return audio;
 }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -4,11 +4,11 @@
 
 #include "audio_file.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 inline constexpr double kTestSignalRate = 48000.0;
 inline constexpr double kTestSignalSeconds = 2.0;
 
 AudioData makeTestSignal();
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -2,7 +2,7 @@
 #include "audio_file.h"
 #include "wav_file.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 std::unique_ptr<AudioReader> openAudioFile(const std::string& path, std::string& error) { return openWav(path, error); }
 
@@ -17,4 +17,4 @@ std::unique_ptr<AudioWriter> createAudioFile(const std::string& path, double sam
     return createWav(path, sampleRate, channels, error);
 }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 namespace {
 
@@ -245,4 +245,4 @@ std::string writeWav(const std::string& path, const AudioData& audio) {
     return writer ? writeAll(*writer, audio) : error;
 }
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

@@ -7,7 +7,7 @@
 
 #include "audio_file.h"
 
-namespace lumeorender {
+namespace lumeokit::render {
 
 std::unique_ptr<AudioReader> openWav(const std::string& path, std::string& error);
 std::unique_ptr<AudioWriter> createWav(const std::string& path, double sampleRate, int channels, std::string& error);
@@ -15,4 +15,4 @@ std::unique_ptr<AudioWriter> createWav(const std::string& path, double sampleRat
 std::string readWav(const std::string& path, AudioData& audio);
 std::string writeWav(const std::string& path, const AudioData& audio);
 
-}  // namespace lumeorender
+}  // namespace lumeokit::render

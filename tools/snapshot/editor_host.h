@@ -7,7 +7,7 @@
 
 #include "pluginterfaces/gui/iplugview.h"
 
-namespace lumeo_snapshot {
+namespace lumeokit::snapshot {
 
 struct Size {
     int width = 0, height = 0;
@@ -38,4 +38,4 @@ private:
     std::unique_ptr<Platform> platform_;
 };
 
-}  // namespace lumeo_snapshot
+}  // namespace lumeokit::snapshot

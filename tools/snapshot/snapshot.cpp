@@ -9,8 +9,8 @@
 #include "host/host.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
-using namespace lumeohost;
-using namespace lumeo_snapshot;
+using namespace lumeokit::host;
+using namespace lumeokit::snapshot;
 
 namespace {
 

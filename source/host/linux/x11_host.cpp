@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace lumeohost {
+namespace lumeokit::host {
 
 namespace {
 
@@ -319,4 +319,4 @@ void XembedHost::serve() {
     }
 }
 
-}  // namespace lumeohost
+}  // namespace lumeokit::host

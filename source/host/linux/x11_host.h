@@ -10,7 +10,7 @@
 
 #include "pluginterfaces/gui/iplugview.h"
 
-namespace lumeohost {
+namespace lumeokit::host {
 
 using namespace Steinberg;
 
@@ -139,4 +139,4 @@ private:
 // The X server's errors, counted rather than ending the test (a destroyed window may be asked about).
 int x11ErrorsSeen();
 
-}  // namespace lumeohost
+}  // namespace lumeokit::host

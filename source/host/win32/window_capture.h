@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace lumeo_wine {
+namespace lumeokit::host {
 
 inline std::wstring windowsPath(const std::string& unixPath) {
     std::wstring path = L"Z:";
@@ -126,4 +126,4 @@ private:
     uint32_t* pixels_ = nullptr;
 };
 
-}  // namespace lumeo_wine
+}  // namespace lumeokit::host

@@ -13,7 +13,7 @@
 #include "product/product.h"
 #include "x11_editor_fixture.h"
 
-namespace lumeo_x11 {
+namespace lumeokit::testing {
 namespace {
 
 // Pixels that tell the overlays apart: a spot of the menu panel right of its title (artwork when the
@@ -367,4 +367,4 @@ TEST_F(EditorInputWindowTest, MenuAboutAndGuideOverlaysWithTheirKeysAndLinks) {
 }
 
 }  // namespace
-}  // namespace lumeo_x11
+}  // namespace lumeokit::testing

@@ -12,7 +12,7 @@
 #include "updates/linux/silent_host.h"
 #include "x11_editor_fixture.h"
 
-namespace lumeo_x11 {
+namespace lumeokit::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -131,4 +131,4 @@ TEST_F(EditorUpdateCheckWindowTest, ACheckHeldUpPastItsBudgetShowsTheFailureAndT
 }
 
 }  // namespace
-}  // namespace lumeo_x11
+}  // namespace lumeokit::testing

@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace lumeo_x11 {
+namespace lumeokit::testing {
 namespace {
 
 constexpr int kMenuProbeX = 330, kMenuProbeY = 60;
@@ -177,4 +177,4 @@ TEST_F(EditorWindowManagerTest, TheMenuClosesWhenTheFocusGoesForGood) {
 }
 
 }  // namespace
-}  // namespace lumeo_x11
+}  // namespace lumeokit::testing

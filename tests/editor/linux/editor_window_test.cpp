@@ -3,7 +3,7 @@
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "x11_editor_fixture.h"
 
-namespace lumeo_x11 {
+namespace lumeokit::testing {
 namespace {
 
 using EditorWindowTest = X11EditorTest;
@@ -160,10 +160,10 @@ TEST_F(EditorWindowTest, ScreenshotsShowHeaderAccentAndArtworkAtBothScales) {
         ASSERT_TRUE(image.ok());
         EXPECT_TRUE(image.save(LUMEO_SCREENSHOT_DIR, "editor-" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
 
-        lumeo_probes::expectEditorPixels(image, w, scale);
+        lumeokit::testing::expectEditorPixels(image, w, scale);
     }
     scaling->release();
 }
 
 }  // namespace
-}  // namespace lumeo_x11
+}  // namespace lumeokit::testing

@@ -13,9 +13,9 @@
 #include "editor/screenshot_probes.h"
 #include "host/linux/x11_host.h"
 
-namespace lumeo_x11 {
+namespace lumeokit::testing {
 
-using namespace lumeohost;
+using namespace lumeokit::host;
 using namespace Steinberg;
 using Kind = RecordingHandler::Kind;
 
@@ -23,8 +23,8 @@ inline constexpr Vst::ParamID kMix = 1;
 inline constexpr Vst::ParamID kDecay = 2;
 inline constexpr double kDecayDefault = 0.5637914160289369;
 
-using lumeo_probes::brightness;
-using lumeo_probes::closeTo;
+using lumeokit::testing::brightness;
+using lumeokit::testing::closeTo;
 
 class X11EditorTest : public ::testing::Test {
 protected:
@@ -95,4 +95,4 @@ protected:
     IPlugView* view = nullptr;
 };
 
-}  // namespace lumeo_x11
+}  // namespace lumeokit::testing

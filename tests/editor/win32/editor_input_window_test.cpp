@@ -15,10 +15,10 @@
 
 namespace {
 
-using namespace lumeohost;
-using namespace lumeo_wine;
+using namespace lumeokit::host;
+using namespace lumeokit::host;
 using namespace Steinberg;
-using lumeo_probes::closeTo;
+using lumeokit::testing::closeTo;
 using Kind = RecordingHandler::Kind;
 
 constexpr UINT kMsgActivateControl = 0x8051;

@@ -15,8 +15,8 @@
 
 namespace {
 
-using namespace lumeohost;
-using namespace lumeo_wine;
+using namespace lumeokit::host;
+using namespace lumeokit::host;
 using namespace Steinberg;
 
 struct RaisedEvent {
@@ -164,7 +164,7 @@ TEST_F(EditorWindowTest, ScreenshotsShowHeaderAccentAndArtworkAtBothScales) {
         const std::string name = "/editor-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
         EXPECT_TRUE(shot.save(LUMEO_SCREENSHOT_DIR, name));
 
-        lumeo_probes::expectEditorPixels(shot, w, scale);
+        lumeokit::testing::expectEditorPixels(shot, w, scale);
     }
     scaling->release();
     view->removed();

@@ -15,8 +15,8 @@ namespace lumeokit {
 namespace {
 
 using namespace Steinberg;
-using lumeo_probes::closeTo;
-using lumeo_wine::Screenshot;
+using lumeokit::testing::closeTo;
+using lumeokit::host::Screenshot;
 
 constexpr int kWidth = 360, kHeight = 510;
 

@@ -22,7 +22,7 @@ inline bool isProbeLoaded() {
 class ProbeHost {
 public:
     void load() {
-        module_ = std::make_unique<lumeohost::Module>(LUMEO_PROBE_MODULE);
+        module_ = std::make_unique<lumeokit::host::Module>(LUMEO_PROBE_MODULE);
         ASSERT_TRUE(module_->loaded()) << module_->error();
         ASSERT_TRUE(module_->enter());
     }
@@ -48,7 +48,7 @@ public:
     void unloadWithoutExit() { module_.reset(); }
 
 private:
-    std::unique_ptr<lumeohost::Module> module_;
+    std::unique_ptr<lumeokit::host::Module> module_;
 };
 
 }  // namespace orvex::updates::testing

@@ -11,10 +11,10 @@
 
 #include "host/linux/x11_host.h"
 
-namespace lumeo_timing {
+namespace lumeokit::bench {
 
 using namespace Steinberg;
-using namespace lumeohost;
+using namespace lumeokit::host;
 
 namespace {
 
@@ -145,4 +145,4 @@ int FrameWatch::drawingsDuring(int ms) {
     return reader.drawings;
 }
 
-}  // namespace lumeo_timing
+}  // namespace lumeokit::bench

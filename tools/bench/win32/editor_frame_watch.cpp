@@ -6,10 +6,10 @@
 
 #include "host/win32/window_capture.h"
 
-namespace lumeo_timing {
+namespace lumeokit::bench {
 
 using namespace Steinberg;
-using namespace lumeo_wine;
+using namespace lumeokit::host;
 
 namespace {
 
@@ -75,4 +75,4 @@ int FrameWatch::drawingsDuring(int ms) {
     return paints;
 }
 
-}  // namespace lumeo_timing
+}  // namespace lumeokit::bench

@@ -4,10 +4,10 @@
 
 #include "host/linux/x11_host.h"
 
-namespace lumeo_snapshot {
+namespace lumeokit::snapshot {
 
 using namespace Steinberg;
-using namespace lumeohost;
+using namespace lumeokit::host;
 
 namespace {
 
@@ -60,4 +60,4 @@ bool EditorHost::save(Size size, const std::string& folder, const std::string& n
     return image.ok() && image.save(folder, name);
 }
 
-}  // namespace lumeo_snapshot
+}  // namespace lumeokit::snapshot

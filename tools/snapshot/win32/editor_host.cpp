@@ -4,10 +4,10 @@
 
 #include "host/win32/window_capture.h"
 
-namespace lumeo_snapshot {
+namespace lumeokit::snapshot {
 
 using namespace Steinberg;
-using namespace lumeo_wine;
+using namespace lumeokit::host;
 
 struct EditorHost::Platform {
     ComApartment apartment;
@@ -40,4 +40,4 @@ bool EditorHost::save(Size size, const std::string& folder, const std::string& n
     return shot.ok() && shot.save(folder, name);
 }
 
-}  // namespace lumeo_snapshot
+}  // namespace lumeokit::snapshot

@@ -32,6 +32,7 @@ SetDateSave off
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT_NAME}"
 !define UNINSTALLER_NAME "Uninstall ${PRODUCT_NAME}.exe"
+!define LEFTOVER_STARTING "$INSTDIR\${UNINSTALLER_NAME}.starting"
 !define README_NAME "${PRODUCT_NAME} README.txt"
 !define LICENCE_NAME "${PRODUCT_NAME} Licence.txt"
 !define ERROR_SHARING_VIOLATION 32
@@ -367,6 +368,7 @@ Function un.onInit
   ClearErrors
   ${GetOptions} $R0 "/LEFTOVER" $1
   ${IfNot} ${Errors}
+    Delete "${LEFTOVER_STARTING}"
     Call un.DeleteUninstallerWhenEnded
     Quit
   ${EndIf}
@@ -385,10 +387,11 @@ Function un.RemoveFolders
 FunctionEnd
 
 ; An uninstaller run from a copy of itself (/LEFTOVER, or when started without _?=) deletes the
-; original once that has ended, waiting a few seconds before it leaves it to the next restart.
+; original once that has ended, waiting half a minute (a busy machine) before it leaves it to the next
+; restart.
 Function un.DeleteUninstallerWhenEnded
   StrCpy $0 0
-  ${DoWhile} $0 < 50
+  ${DoWhile} $0 < 300
     ClearErrors
     Delete "$INSTDIR\${UNINSTALLER_NAME}"
     ${IfNot} ${Errors}
@@ -413,11 +416,32 @@ Function un.DeleteUninstaller
   ClearErrors
   Rename "$EXEPATH" $0
   ${If} ${Errors}
-    Exec '"$EXEPATH" /S /LEFTOVER'
+    Call un.StartLeftover
   ${Else}
     Delete /REBOOTOK $0
     Call un.RemoveFolders
   ${EndIf}
+FunctionEnd
+
+; Starts the copy that deletes this uninstaller once it has ended. Wine now and then fails to start a
+; process at all, so the copy says it runs by deleting a file, and is started again when it does not.
+Function un.StartLeftover
+  FileOpen $0 "${LEFTOVER_STARTING}" w
+  FileClose $0
+  StrCpy $1 0
+  ${DoWhile} $1 < 3
+    Exec '"$EXEPATH" /S /LEFTOVER'
+    StrCpy $2 0
+    ${DoWhile} $2 < 100
+      ${IfNot} ${FileExists} "${LEFTOVER_STARTING}"
+        Return
+      ${EndIf}
+      Sleep 100
+      IntOp $2 $2 + 1
+    ${Loop}
+    IntOp $1 $1 + 1
+  ${Loop}
+  Delete "${LEFTOVER_STARTING}"
 FunctionEnd
 
 Section "Uninstall"

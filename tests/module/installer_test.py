@@ -213,7 +213,8 @@ def uninstall(when, where, in_use_ms=0):
     check(not any(linux_path(where["product folder"] + "\\" + d.name).exists() for d in documents),
           f"{when}: README and licence are gone when it returns")
     # A running program cannot delete its own file under Wine: a copy does, once it has ended.
-    check(eventually(lambda: not linux_path(uninstaller[1]).exists()), f"{when}: the uninstaller goes")
+    check(eventually(lambda: not linux_path(uninstaller[1]).exists(), seconds=60),
+          f"{when}: the uninstaller goes")
     if holding:
         holding.wait(timeout=60)
 

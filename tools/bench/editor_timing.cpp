@@ -49,8 +49,8 @@ struct Times {
 };
 
 // Everything after the module's factory: the instance, its editor and the case's frames.
-const char* session(IPluginFactory& factory, FrameWatch& watch, const std::string& kase, double start,
-                    Times& times) {
+const char* session(IPluginFactory& factory, EditorParent& parent, FrameWatch& watch, const std::string& kase,
+                    double start, Times& times) {
     Instance instance(&factory);
     if (!instance.ok()) return "no instance could be created";
     IPlugView* view = instance.controller->createView("editor");
@@ -58,7 +58,7 @@ const char* session(IPluginFactory& factory, FrameWatch& watch, const std::strin
     const char* problem = nullptr;
     const int scale = kase == "open-2x" ? 2 : 1;
     if (scale == 2 && !setScale(*view, 2.0f)) problem = "the editor refused content scale 2";
-    if (!problem && watch.attach(*view) != kResultOk) problem = "the editor could not be attached";
+    if (!problem && parent.attach(*view) != kResultOk) problem = "the editor could not be attached";
     if (!problem) {
         times.attach = nowMs() - start;
         const double whole = watch.waitForFrame(kWidth * scale, kHeight * scale, kFrameTimeoutMs);
@@ -77,7 +77,7 @@ const char* session(IPluginFactory& factory, FrameWatch& watch, const std::strin
         watch.drawingsDuring(kSettleMs);
         times.idle = watch.drawingsDuring(kIdleMs);
     }
-    watch.detach(*view);
+    parent.detach(*view);
     view->release();
     return problem;
 }
@@ -90,9 +90,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: lumeo-editor-timing MODULE open-1x|open-2x|rescale-2x\n");
         return 2;
     }
-    FrameWatch watch;
+    EditorParent parent;
+    if (const char* reason = parent.unavailable()) return fail(reason);
+    FrameWatch watch(parent);
     if (const char* reason = watch.unavailable()) return fail(reason);
-    const std::string path = FrameWatch::modulePath(argv[1]);
+    const std::string path = EditorParent::modulePath(argv[1]);
 
     Times times;
     const double start = nowMs();
@@ -100,7 +102,7 @@ int main(int argc, char** argv) {
     times.load = nowMs() - start;
     IPluginFactory* factory = enterAndTakeFactory(module, path);
     if (!factory) return 1;
-    const char* problem = session(*factory, watch, kase, start, times);
+    const char* problem = session(*factory, parent, watch, kase, start, times);
     factory->release();
     module.exit();
     if (problem) return fail(problem);

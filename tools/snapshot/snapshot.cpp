@@ -33,7 +33,7 @@ bool capture(IPlugViewContentScaleSupport& scaling, EditorHost& host, int scale,
     return true;
 }
 
-bool snapshots(IPluginFactory& factory, EditorHost& host, const std::string& folder) {
+bool snapshots(IPluginFactory& factory, EditorParent& parent, EditorHost& host, const std::string& folder) {
     Instance instance(&factory);
     if (!instance.ok()) return fail("no instance could be created");
     IPlugView* view = instance.controller->createView("editor");
@@ -42,12 +42,12 @@ bool snapshots(IPluginFactory& factory, EditorHost& host, const std::string& fol
     bool saved = false;
     if (view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)) != kResultOk) {
         fail("the editor has no content scaling");
-    } else if (host.attach(*view) != kResultOk) {
+    } else if (parent.attach(*view) != kResultOk) {
         fail("the editor could not be attached");
     } else {
         saved = capture(*scaling, host, 1, folder, "snapshot-1x.png") &&
                 capture(*scaling, host, 2, folder, "snapshot-2x.png");
-        host.detach(*view);
+        parent.detach(*view);
     }
     if (scaling) scaling->release();
     view->release();
@@ -61,16 +61,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: lumeo-snapshot MODULE FOLDER\n");
         return 2;
     }
-    EditorHost host;
-    if (const char* reason = host.unavailable()) {
+    EditorParent parent;
+    if (const char* reason = parent.unavailable()) {
         fail(reason);
         return 1;
     }
-    const std::string path = EditorHost::modulePath(argv[1]);
+    EditorHost host(parent);
+    const std::string path = EditorParent::modulePath(argv[1]);
     Module module(path);
     IPluginFactory* factory = enterAndTakeFactory(module, path);
     if (!factory) return 1;
-    const bool saved = snapshots(*factory, host, argv[2]);
+    const bool saved = snapshots(*factory, parent, host, argv[2]);
     factory->release();
     module.exit();
     return saved ? 0 : 1;

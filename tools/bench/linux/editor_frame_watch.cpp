@@ -1,6 +1,5 @@
-// The host on X11: a top-level window as the parent, the host's run loop handed out through the frame,
-// and the editor's drawing seen through the server's damage reports on the parent, which include
-// what is drawn into its children: a frame is whole once every pixel of it was drawn.
+// The host on X11: the editor's drawing seen through the server's damage reports on the parent, which
+// include what is drawn into its children: a frame is whole once every pixel of it was drawn.
 #include "../editor_frame_watch.h"
 
 #include <X11/extensions/Xdamage.h>
@@ -9,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/linux/x11_host.h"
+#include "host/linux/editor_parent_parts.h"
 
 namespace lumeokit::bench {
 
@@ -83,7 +82,7 @@ private:
 };
 
 struct FrameWatch::Platform {
-    Platform() {
+    explicit Platform(EditorParent::Parts& parts) : parent(parts.window), loop(parts.loop) {
         int errorBase = 0;
         if (!parent.ok() || !XDamageQueryExtension(parent.display, &damageEvent, &errorBase)) return;
         damage = XDamageCreate(parent.display, parent.window, XDamageReportRawRectangles);
@@ -97,33 +96,18 @@ struct FrameWatch::Platform {
         if (damage) XDamageDestroy(parent.display, damage);
     }
 
-    X11Parent parent{800, 1100};
-    RunLoop loop;
-    Frame frame{&loop};
+    X11Parent& parent;
+    RunLoop& loop;
     int damageEvent = 0;
     Damage damage = 0;
     std::unique_ptr<DamageReader> reader;
 };
 
-FrameWatch::FrameWatch() : platform_(std::make_unique<Platform>()) {}
+FrameWatch::FrameWatch(EditorParent& parent) : platform_(std::make_unique<Platform>(parent.parts())) {}
 FrameWatch::~FrameWatch() = default;
 
 const char* FrameWatch::unavailable() const {
-    if (!platform_->parent.ok()) return "no X display could be opened: is an X server running (xvfb-run)?";
-    if (!platform_->reader) return "the X server has no DAMAGE extension: the editor's frames cannot be seen";
-    return nullptr;
-}
-
-std::string FrameWatch::modulePath(const std::string& path) { return path; }
-
-tresult FrameWatch::attach(IPlugView& view) {
-    if (view.setFrame(&platform_->frame) != kResultTrue) return kResultFalse;
-    return view.attached(platform_->parent.handle(), kPlatformTypeX11EmbedWindowID);
-}
-
-void FrameWatch::detach(IPlugView& view) {
-    view.removed();
-    view.setFrame(nullptr);
+    return platform_->reader ? nullptr : "the X server has no DAMAGE extension: the editor's frames cannot be seen";
 }
 
 double FrameWatch::waitForFrame(int width, int height, int timeoutMs) {

@@ -1,14 +1,11 @@
-// The host under Wine: a top-level Win32 window as the parent and the host's own message loop, which
-// sees each WM_PAINT of the editor's window go by: a frame is whole once the editor has handled a
+// The host under Wine: the host's own message loop sees each WM_PAINT of the editor's window go by: a frame is whole once the editor has handled a
 // paint of its window at the frame's size and GDI has sent on what it drew.
 #include "../editor_frame_watch.h"
 
-
-#include "host/win32/window_capture.h"
+#include "host/win32/editor_parent_parts.h"
 
 namespace lumeokit::bench {
 
-using namespace Steinberg;
 using namespace lumeokit::host;
 
 namespace {
@@ -21,8 +18,7 @@ bool hasClientSize(HWND window, int width, int height) {
 }  // namespace
 
 struct FrameWatch::Platform {
-    ComApartment apartment;
-    HostWindow parent{L"LumeoTimingHost", WS_OVERLAPPEDWINDOW, 0, 0, 800, 1100};
+    HostWindow& parent;
 
     // Dispatches what has arrived; the time the editor finished a paint at width x height, or -1.
     double pump(int width, int height, int& paints) {
@@ -41,18 +37,11 @@ struct FrameWatch::Platform {
     }
 };
 
-FrameWatch::FrameWatch() : platform_(std::make_unique<Platform>()) {}
+FrameWatch::FrameWatch(EditorParent& parent) : platform_(std::make_unique<Platform>(parent.parts().window)) {}
 FrameWatch::~FrameWatch() = default;
 
-const char* FrameWatch::unavailable() const {
-    return platform_->parent.hwnd ? nullptr : "no window could be created: is an X display running (xvfb-run)?";
-}
-
-std::string FrameWatch::modulePath(const std::string& path) { return path[0] == '/' ? "Z:" + path : path; }
-
-tresult FrameWatch::attach(IPlugView& view) { return view.attached(platform_->parent.hwnd, kPlatformTypeHWND); }
-
-void FrameWatch::detach(IPlugView& view) { view.removed(); }
+// The message loop sees every paint.
+const char* FrameWatch::unavailable() const { return nullptr; }
 
 double FrameWatch::waitForFrame(int width, int height, int timeoutMs) {
     const double until = nowMs() + timeoutMs;

@@ -279,9 +279,9 @@ void ReverbEngine::startBuffer(int samples) {
             for (const double* run : {r.y0, r.y1, r.y2, r.e0, r.e1, r.e2}) prefetchBlockRun(run);
         }
     }
-    // The rest pays only in buffers of several control intervals: in shorter ones its asks cost
-    // more than the misses they save.
-    if (samples <= 2 * kControlInterval) return;
+    // The rest pays only in buffers of more than four control intervals: up to 128 samples its asks
+    // cost more than the misses they save, even with dozens of instances.
+    if (samples <= 4 * kControlInterval) return;
     const auto count = static_cast<std::size_t>(samples);
     prefetchBytes(&loopFilters, sizeof(loopFilters));
     // The slots the blocks store into: a line's farthest tap last read them size - delay samples

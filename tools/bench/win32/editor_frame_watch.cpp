@@ -1,5 +1,6 @@
-// The host under Wine: the host's own message loop sees each WM_PAINT of the editor's window go by: a frame is whole once the editor has handled a
-// paint of its window at the frame's size and GDI has sent on what it drew.
+// The host under Wine: the host's own message loop sees each WM_PAINT of the editor's window go by:
+// a frame is whole once the editor has handled a paint of its window at the frame's size and GDI has
+// sent on what it drew.
 #include "../editor_frame_watch.h"
 
 #include "host/win32/editor_parent_parts.h"
